@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <utility>
 
 namespace {
 QAtomicInteger<int> connectionCounter;
@@ -135,6 +136,10 @@ QString Database::describe() const { return describe_; }
 void Database::close()
 {
     failedInTransaction_.clear(); // before the connection goes
+    if (depth_ > 0) {
+        depth_ = 0;
+        endOfTransaction(false);
+    }
     if (!QSqlDatabase::contains(connectionName_))
         return;
     {
@@ -445,8 +450,7 @@ void Database::commit()
         return;
     if (rollbackOnly_) {
         rollbackOnly_ = false;
-        execRaw(QStringLiteral("ROLLBACK"));
-        failedInTransaction_.clear();
+        rollbackNow();
         throw DbError(QStringLiteral("transaction rolled back by an inner unit of work"));
     }
     try {
@@ -457,9 +461,11 @@ void Database::commit()
         } catch (...) {
         }
         failedInTransaction_.clear();
+        endOfTransaction(false);
         throw;
     }
     failedInTransaction_.clear();
+    endOfTransaction(true);
 }
 
 void Database::rollback()
@@ -471,6 +477,38 @@ void Database::rollback()
         return;
     }
     rollbackOnly_ = false;
-    execRaw(QStringLiteral("ROLLBACK"));
+    rollbackNow();
+}
+
+void Database::rollbackNow()
+{
+    try {
+        execRaw(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        failedInTransaction_.clear();
+        endOfTransaction(false);
+        throw;
+    }
     failedInTransaction_.clear();
+    endOfTransaction(false);
+}
+
+void Database::whenTransactionEnds(std::function<void()> committed, std::function<void()> undone)
+{
+    if (depth_ == 0) {
+        if (committed)
+            committed();
+        return;
+    }
+    endHooks_.append({std::move(committed), std::move(undone)});
+}
+
+void Database::endOfTransaction(bool committed)
+{
+    const QList<EndHook> hooks = std::exchange(endHooks_, {});
+    for (const EndHook &h : hooks) {
+        const auto &f = committed ? h.committed : h.undone;
+        if (f)
+            f();
+    }
 }

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -103,6 +104,10 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
+    // What happens once the outermost transaction has ended: `committed` after
+    // its COMMIT succeeded, `undone` after a rollback or a failed COMMIT.
+    // Outside a transaction `committed` runs at once.
+    void whenTransactionEnds(std::function<void()> committed, std::function<void()> undone);
 
     // Turns ":name" placeholders into "?" outside quotes and comments; the
     // names come back in order of appearance.
@@ -121,6 +126,14 @@ private:
     // longer aborted.
     void keepUntilTransactionEnds(const class QSqlQuery &q);
 
+    void rollbackNow();
+    void endOfTransaction(bool committed);
+
+    struct EndHook {
+        std::function<void()> committed;
+        std::function<void()> undone;
+    };
+    QList<EndHook> endHooks_;
     QString connectionName_;
     Dialect dialect_{Engine::SQLite};
     QList<class QSqlQuery> failedInTransaction_;

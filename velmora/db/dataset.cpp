@@ -1,5 +1,7 @@
 #include "dataset.h"
 
+#include <QPointer>
+
 #include <QDateTime>
 
 namespace {
@@ -542,28 +544,51 @@ void DataSet::applyUpdates()
         post();
     if (!hasPendingUpdates())
         return;
+    // Rows count as written only once the outermost transaction has committed:
+    // after a rollback or a failed COMMIT every change is pending again and the
+    // identities a rolled-back insert was given are void.
     const QList<Record> before = rows_;
+    QPointer<DataSet> self(this);
+    auto undo = [self, before] {
+        if (!self)
+            return;
+        self->rows_ = before;
+        emit self->dataReset();
+    };
+    auto written = [self] {
+        if (!self)
+            return;
+        for (Record &r : self->rows_) {
+            r.status = Status::Unchanged;
+            r.original = r.values;
+        }
+        self->deleted_.clear();
+        emit self->dataReset();
+    };
+    bool registered = false;
     try {
         Transaction tx(*db_);
-        for (const Record &r : deleted_)
-            writeDelete(r);
-        for (Record &r : rows_) {
-            if (r.status == Status::Modified)
-                writeUpdate(r);
-            else if (r.status == Status::Inserted)
-                writeInsert(r);
-        }
+        writePending();
+        db_->whenTransactionEnds(written, undo);
+        registered = true;
         tx.commit();
     } catch (...) {
-        rows_ = before; // identities given by a rolled-back insert are void
+        if (!registered)
+            undo();
         throw;
     }
+}
+
+void DataSet::writePending()
+{
+    for (const Record &r : deleted_)
+        writeDelete(r);
     for (Record &r : rows_) {
-        r.status = Status::Unchanged;
-        r.original = r.values;
+        if (r.status == Status::Modified)
+            writeUpdate(r);
+        else if (r.status == Status::Inserted)
+            writeInsert(r);
     }
-    deleted_.clear();
-    emit dataReset();
 }
 
 void DataSet::cancelUpdates()

@@ -120,6 +120,8 @@ public:
     void cancel();
     void remove();
 
+    // Writes every pending change in one transaction (joining the caller's);
+    // the rows count as written once the outermost transaction commits.
     void applyUpdates();
     void cancelUpdates();
     bool hasPendingUpdates() const;
@@ -149,6 +151,7 @@ private:
     void calc(int row);
     QVariant normalize(const QVariant &v, ColumnKind kind) const;
     QStringList writableColumns() const;
+    void writePending();
     void writeInsert(Record &r);
     void writeUpdate(Record &r);
     void writeDelete(const Record &r);

@@ -173,6 +173,63 @@ TEST_P(DataSetTest, AFailedBatchWriteLeavesNothingAndKeepsTheCache)
     EXPECT_EQ(Money::fromVariant(db().scalar(QStringLiteral("SELECT sum(Cost) FROM BuyDetail"))), Money::parse(QStringLiteral("10.5")));
 }
 
+// A batch written inside a caller's transaction is not written until that
+// transaction commits: a failed COMMIT leaves every change pending, and the
+// retry writes each once.
+TEST_P(DataSetTest, AFailedCommitLeavesEveryChangePendingForTheRetry)
+{
+    // A deferred foreign key is checked at COMMIT on both engines.
+    db().execRaw(QStringLiteral("CREATE TABLE CommitGate(StorehouseID INTEGER REFERENCES Storehouse(StorehouseID) "
+                                "DEFERRABLE INITIALLY DEFERRED)"));
+    auto ds = storehouses();
+    ds->setBatchMode(true);
+    ds->append();
+    ds->setValue(QStringLiteral("StorehouseName"), QStringLiteral("东仓"));
+    ds->append();
+    ds->setValue(QStringLiteral("StorehouseName"), QStringLiteral("西仓"));
+    ds->first();
+    ds->setValue(QStringLiteral("StorehouseName"), QStringLiteral("北仓改"));
+    ds->next();
+    ds->remove(); // 南仓
+
+    db().begin();
+    ds->applyUpdates();
+    EXPECT_TRUE(ds->hasPendingUpdates()) << "written before the outer commit";
+    db().exec(QStringLiteral("INSERT INTO CommitGate(StorehouseID) VALUES(-1)"));
+    EXPECT_THROW(db().commit(), DbError);
+    EXPECT_FALSE(db().inTransaction());
+
+    auto names = [&] {
+        QStringList out;
+        for (const QVariantList &row : db().query(QStringLiteral("SELECT StorehouseName FROM Storehouse ORDER BY StorehouseID")).rows)
+            out << row.at(0).toString();
+        return out.join(u',');
+    };
+    EXPECT_EQ(names(), QStringLiteral("北仓,南仓"));
+    EXPECT_TRUE(ds->hasPendingUpdates());
+    ASSERT_EQ(ds->recordCount(), 3);
+    const int id = ds->fieldIndex(QStringLiteral("StorehouseID"));
+    EXPECT_TRUE(ds->valueAt(1, id).isNull()) << "identity of a rolled-back insert kept";
+    EXPECT_TRUE(ds->valueAt(2, id).isNull());
+
+    db().begin();
+    ds->applyUpdates();
+    db().commit();
+    EXPECT_FALSE(ds->hasPendingUpdates());
+    EXPECT_EQ(names(), QStringLiteral("北仓改,东仓,西仓"));
+    EXPECT_FALSE(ds->valueAt(1, id).isNull());
+
+    // An outer rollback also leaves the changes pending.
+    ds->first();
+    ds->setValue(QStringLiteral("StorehouseName"), QStringLiteral("北仓"));
+    db().begin();
+    ds->applyUpdates();
+    db().rollback();
+    EXPECT_TRUE(ds->hasPendingUpdates());
+    ds->applyUpdates();
+    EXPECT_EQ(names(), QStringLiteral("北仓,东仓,西仓"));
+}
+
 TEST_P(DataSetTest, CalculatedLineNumbersAndTheGridModel)
 {
     DataSet ds(&db());
