@@ -106,34 +106,3 @@ HRESULT CToolsOptions::XToolsOptions::ShowWizard()
     PLINTH_MANAGE_STATE(&DorvaneModule());
     return static_cast<CToolsOptions *>(m_outer)->ShowWizard();
 }
-
-HRESULT CToolsOptions::XObjectSafety::GetInterfaceSafetyOptions(REFIID riid, DWORD *supported, DWORD *enabled)
-{
-    if (!supported || !enabled)
-        return E_POINTER;
-    IUnknown *unknown = nullptr;
-    const HRESULT hr = m_outer->ExternalQueryInterface(riid, reinterpret_cast<void **>(&unknown));
-    if (FAILED(hr)) {
-        *supported = 0;
-        *enabled = 0;
-        return hr;
-    }
-    unknown->Release();
-    *supported = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
-    *enabled = static_cast<CToolsOptions *>(m_outer)->m_safetyOptions;
-    return S_OK;
-}
-
-HRESULT CToolsOptions::XObjectSafety::SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD options)
-{
-    IUnknown *unknown = nullptr;
-    if (FAILED(m_outer->ExternalQueryInterface(riid, reinterpret_cast<void **>(&unknown))))
-        return E_NOINTERFACE;
-    unknown->Release();
-    constexpr DWORD known = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
-    if (mask & ~known)
-        return E_FAIL;
-    DWORD &current = static_cast<CToolsOptions *>(m_outer)->m_safetyOptions;
-    current = (current & ~mask) | (options & mask);
-    return S_OK;
-}

@@ -6,6 +6,7 @@
 #include "resource.h"
 
 #include "hostide/ide.h"
+#include "krcommon/ObjectSafety.h"
 #include "plinth/module.h"
 
 #include "com/typelib.h"
@@ -56,7 +57,6 @@ public:
     CComPtr<IIdeShell> m_ideShell;
     CComPtr<IIdeServices> m_ideServices;
     VARIANT_BOOL m_crossmendPresent = VARIANT_FALSE;
-    DWORD m_safetyOptions = 0;
 
     CGeneral m_general;
     CPathVariables m_pathVariables;
@@ -76,12 +76,7 @@ private:
         HRESULT ShowWizard() override;
     } m_xToolsOptions;
 
-    class XObjectSafety : public CInterfacePart<IObjectSafety> {
-    public:
-        using CInterfacePart::CInterfacePart;
-        HRESULT GetInterfaceSafetyOptions(REFIID riid, DWORD *supported, DWORD *enabled) override;
-        HRESULT SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD options) override;
-    } m_xObjectSafety;
+    CObjectSafetyPart m_xObjectSafety;
 
     // Keeps the module loaded while the object lives (released first on
     // destruction, and also when construction fails).

@@ -1,4 +1,4 @@
-#include "ComException.h"
+#include "krcommon/ComException.h"
 
 #include "plinth/dialogs.h"
 
