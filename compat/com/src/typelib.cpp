@@ -111,7 +111,19 @@ public:
         HRESULT hr = S_OK;
         for (UINT i = 0; i < f->cParams && SUCCEEDED(hr); ++i) {
             const UINT at = params->cArgs - 1 - i; // arguments arrive last first
-            hr = VariantChangeType(&args[i], &params->rgvarg[at], 0, f->params[i].vt);
+            const VARIANT &given = params->rgvarg[at];
+            if (f->params[i].vt & VT_BYREF) {
+                // The callee writes through to the caller's variable: only
+                // that exact type will do, and nothing is converted.
+                if (given.vt == f->params[i].vt && given.byref) {
+                    args[i].vt = given.vt;
+                    args[i].byref = given.byref;
+                } else {
+                    hr = DISP_E_TYPEMISMATCH;
+                }
+            } else {
+                hr = VariantChangeType(&args[i], &given, 0, f->params[i].vt);
+            }
             if (FAILED(hr)) {
                 if (argErr)
                     *argErr = at;
@@ -448,10 +460,20 @@ HRESULT LoadTypeLib(const char *path, ITypeLib **lib)
     if (!path || !lib)
         return E_INVALIDARG;
     *lib = nullptr;
-    void *module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    // "<file>\N" names the file's N-th library.
+    std::string file = path;
+    std::string symbol = com::kTypeLibResourceSymbol;
+    if (const auto slash = file.rfind('\\'); slash != std::string::npos && slash + 1 < file.size() && file.size() - slash <= 5 &&
+                                             file.find_first_not_of("0123456789", slash + 1) == std::string::npos) {
+        const std::string index = file.substr(slash + 1);
+        file.resize(slash);
+        if (std::stoul(index) != 1)
+            symbol += index;
+    }
+    void *module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
         return TYPE_E_CANTLOADLIBRARY;
-    auto resource = reinterpret_cast<com::PFN_TypeLibResource>(dlsym(module, com::kTypeLibResourceSymbol));
+    auto resource = reinterpret_cast<com::PFN_TypeLibResource>(dlsym(module, symbol.c_str()));
     const com::TypeLibDesc *desc = resource ? resource() : nullptr;
     if (!desc) {
         dlclose(module);

@@ -273,3 +273,116 @@ TEST_F(Activation, RunningClassObjectsComeFirstUntilRevoked)
     EXPECT_EQ(CoCreateInstance(CLSID_TestCalc, nullptr, CLSCTX_ALL, IID_IUnknown, &p), S_OK);
     static_cast<IUnknown *>(p)->Release();
 }
+
+TEST_F(Activation, ByReferenceStringsBesideTheResult)
+{
+    CComPtr<IDispatch> d = create();
+    ASSERT_TRUE(d);
+    const DISPID mark = idOf(d, "Mark");
+    CComBSTR out;
+    CComBSTR inout("ab");
+    VARIANT args[3];
+    for (auto &a : args)
+        VariantInit(&a);
+    args[0].vt = VT_BSTR | VT_BYREF; // arguments arrive last first
+    args[0].pbstrVal = &inout.m_str;
+    args[1].vt = VT_BSTR | VT_BYREF;
+    args[1].pbstrVal = &out.m_str;
+    args[2] = str("four");
+    DISPPARAMS params{args, nullptr, 3, 0};
+    CComVariant result;
+    ASSERT_EQ(d->Invoke(mark, GUID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK);
+    EXPECT_EQ(result.vt, VT_I4);
+    EXPECT_EQ(result.lVal, 4);
+    EXPECT_EQ(out.ansi(), "four!");
+    EXPECT_EQ(inout.ansi(), "ab+");
+    VariantClear(&args[2]);
+}
+
+TEST_F(Activation, ByReferenceParametersTakeOnlyTheirOwnType)
+{
+    CComPtr<IDispatch> d = create();
+    ASSERT_TRUE(d);
+    const DISPID mark = idOf(d, "Mark");
+    CComBSTR keep("kept");
+    std::int32_t number = 0;
+    struct Case {
+        const char *what;
+        VARTYPE vt;
+        void *ref;
+    } cases[] = {
+        {"a plain string", VT_BSTR, nullptr},
+        {"a reference to a number", VT_I4 | VT_BYREF, &number},
+        {"a null reference", VT_BSTR | VT_BYREF, nullptr},
+    };
+    for (const Case &c : cases) {
+        VARIANT args[3];
+        for (auto &a : args)
+            VariantInit(&a);
+        args[0].vt = VT_BSTR | VT_BYREF;
+        args[0].pbstrVal = &keep.m_str;
+        args[1].vt = c.vt;
+        if (c.vt == VT_BSTR)
+            args[1].bstrVal = com::allocFromAnsi("plain");
+        else
+            args[1].byref = c.ref;
+        args[2] = str("x");
+        DISPPARAMS params{args, nullptr, 3, 0};
+        CComVariant result;
+        UINT argErr = 99;
+        EXPECT_EQ(d->Invoke(mark, GUID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, &argErr),
+                  DISP_E_TYPEMISMATCH)
+            << c.what;
+        EXPECT_EQ(argErr, 1u) << c.what;
+        EXPECT_EQ(keep.ansi(), "kept") << c.what;
+        VariantClear(&args[1]);
+        VariantClear(&args[2]);
+    }
+}
+
+TEST_F(Activation, SecondTypeLibraryOfAFile)
+{
+    const std::string file = TEST_SERVER_PATH;
+    struct Case {
+        std::string path;
+        HRESULT hr;
+        GUID libid;
+    } cases[] = {
+        {file, S_OK, LIBID_TestCalcLib},
+        {file + "\\1", S_OK, LIBID_TestCalcLib},
+        {file + "\\2", S_OK, LIBID_TestSecondLib},
+        {file + "\\3", TYPE_E_CANTLOADLIBRARY, GUID_NULL},
+    };
+    for (const Case &c : cases) {
+        CComPtr<ITypeLib> lib;
+        ASSERT_EQ(LoadTypeLib(c.path.c_str(), &lib), c.hr) << c.path;
+        if (FAILED(c.hr))
+            continue;
+        TLIBATTR attr;
+        lib->GetLibAttr(&attr);
+        EXPECT_EQ(attr.guid, c.libid) << c.path;
+    }
+
+    // Registered under that address, found again, and removed by locale 0.
+    const std::string second = file + "\\2";
+    {
+        CComPtr<ITypeLib> lib;
+        ASSERT_EQ(LoadTypeLib(second.c_str(), &lib), S_OK);
+        ASSERT_EQ(RegisterTypeLib(lib, second.c_str(), nullptr), S_OK);
+    }
+    const std::string key = "TypeLib\\" + com::guidToString(LIBID_TestSecondLib);
+    std::string path;
+    ASSERT_TRUE(com::registry::readString(HKEY_CLASSES_ROOT, key + "\\1.0\\409\\linux", "", &path));
+    EXPECT_EQ(path, second);
+    {
+        CComPtr<ITypeLib> lib;
+        ASSERT_EQ(LoadRegTypeLib(LIBID_TestSecondLib, 1, 0, 0, &lib), S_OK);
+        CComBSTR name;
+        lib->GetDocumentation(-1, &name, nullptr, nullptr, nullptr);
+        EXPECT_EQ(name.ansi(), "TestSecondLib");
+    }
+    EXPECT_EQ(UnRegisterTypeLib(LIBID_TestSecondLib, 1, 0, 0, SYS_WIN64), S_OK);
+    EXPECT_FALSE(com::registry::keyExists(HKEY_CLASSES_ROOT, key));
+    EXPECT_TRUE(com::registry::keyExists(HKEY_CLASSES_ROOT,
+                                         "TypeLib\\" + com::guidToString(LIBID_TestCalcLib) + "\\1.0"));
+}

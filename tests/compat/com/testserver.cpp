@@ -20,14 +20,18 @@ const com::FuncDesc kFuncs[] = {
     {"Value", 3, DISPATCH_PROPERTYPUT, VT_EMPTY, "value", com::thunk<&ITestCalc::put_Value>, 1, {{"v", VT_I4}}},
     {"Fail", 4, DISPATCH_METHOD, VT_EMPTY, "fails", com::thunk<&ITestCalc::Fail>, 2,
      {{"code", VT_I4}, {"description", VT_BSTR}}},
+    {"Mark", 5, DISPATCH_METHOD, VT_I4, "marks", com::thunk<&ITestCalc::Mark>, 3,
+     {{"in", VT_BSTR}, {"out", VT_BSTR | VT_BYREF}, {"inout", VT_BSTR | VT_BYREF}}},
 };
 const com::InterfaceDesc kInterfaces[] = {
     {&IID_ITestCalc, "ITestCalc", "ITestCalc Interface", com::TYPEFLAG_FDUAL | com::TYPEFLAG_FOLEAUTOMATION,
-     kFuncs, 5},
+     kFuncs, 6},
 };
 const com::CoClassDesc kClasses[] = {{&CLSID_TestCalc, "TestCalc", "TestCalc Class", &IID_ITestCalc}};
 const com::TypeLibDesc kLib = {&LIBID_TestCalcLib, "TestCalcLib", "TestCalc 1.0 Type Library", 1, 0, 1033,
                                kInterfaces, 1, kClasses, 1};
+const com::TypeLibDesc kSecondLib = {&LIBID_TestSecondLib, "TestSecondLib", "Second 1.0 Type Library", 1, 0, 1033,
+                                     nullptr, 0, nullptr, 0};
 
 com::CComTypeInfoHolder g_calcInfo(&LIBID_TestCalcLib, &IID_ITestCalc, 1, 0, &g_term);
 
@@ -119,6 +123,18 @@ public:
         return code;
     }
 
+    HRESULT Mark(BSTR in, BSTR *out, BSTR *inout, std::int32_t *length) override
+    {
+        if (!out || !inout || !length)
+            return E_POINTER;
+        *out = com::allocFromAnsi(com::toAnsi(in) + "!");
+        BSTR old = *inout;
+        *inout = com::allocFromAnsi(com::toAnsi(old) + "+");
+        SysFreeString(old);
+        *length = std::int32_t(SysStringLen(in));
+        return S_OK;
+    }
+
 private:
     std::atomic<ULONG> m_refs{1};
     std::int32_t m_value = 0;
@@ -163,6 +179,7 @@ Factory g_factory;
 extern "C" {
 
 __attribute__((visibility("default"))) const com::TypeLibDesc *ComTypeLibResource() { return &kLib; }
+__attribute__((visibility("default"))) const com::TypeLibDesc *ComTypeLibResource2() { return &kSecondLib; }
 
 __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void **ppv)
 {

@@ -75,6 +75,8 @@ struct TypeLibDesc {
 };
 
 // The symbol a component exports: extern "C" const com::TypeLibDesc *ComTypeLibResource();
+// Its further libraries follow as ComTypeLibResource2, 3, ..., which
+// LoadTypeLib and the registry address as "<file>\2".
 constexpr const char *kTypeLibResourceSymbol = "ComTypeLibResource";
 using PFN_TypeLibResource = const TypeLibDesc *(*)();
 
@@ -90,6 +92,10 @@ template <> struct In<std::int16_t> { static std::int16_t get(VARIANT &v) { retu
 template <> struct In<BSTR> { static BSTR get(VARIANT &v) { return v.bstrVal; } };
 template <> struct In<IUnknown *> { static IUnknown *get(VARIANT &v) { return v.punkVal; } };
 template <> struct In<IDispatch *> { static IDispatch *get(VARIANT &v) { return v.pdispVal; } };
+// By-reference parameters ([out] and [in, out]) point at the caller's variable.
+template <> struct In<BSTR *> { static BSTR *get(VARIANT &v) { return v.pbstrVal; } };
+template <> struct In<std::int32_t *> { static std::int32_t *get(VARIANT &v) { return v.plVal; } };
+template <> struct In<std::int16_t *> { static std::int16_t *get(VARIANT &v) { return v.piVal; } };
 
 template <class T> struct Out { static constexpr bool value = false; };
 template <class V, void (*Store)(VARIANT *, V &), void (*Drop)(V &)>
@@ -121,13 +127,21 @@ struct Thunk<M> {
     using Last = std::tuple_element_t<sizeof...(A), std::tuple<void, A...>>;
     static constexpr bool hasOut = sizeof...(A) > 0 && Out<Last>::value;
 
+    // With a result the last pointer parameter is the [retval]; without
+    // one it is a by-reference parameter like the others.
     template <std::size_t I, class T, class S>
-    static decltype(auto) arg(VARIANT *args, S &slot)
+    static T arg(VARIANT *args, S &slot, bool retval)
     {
-        if constexpr (hasOut && I == sizeof...(A) - 1)
-            return slot.ptr();
-        else
+        if constexpr (hasOut && I == sizeof...(A) - 1) {
+            if (retval)
+                return slot.ptr();
+            if constexpr (requires { In<T>::get(args[I]); })
+                return In<T>::get(args[I]);
+            else
+                return slot.ptr();
+        } else {
             return In<T>::get(args[I]);
+        }
     }
 
     template <std::size_t... I>
@@ -135,7 +149,7 @@ struct Thunk<M> {
     {
         if constexpr (hasOut) {
             Out<Last> slot;
-            HRESULT hr = (self->*M)(arg<I, A>(args, slot)...);
+            HRESULT hr = (self->*M)(arg<I, A>(args, slot, result != nullptr)...);
             if (SUCCEEDED(hr) && result)
                 slot.store(result);
             else
@@ -144,7 +158,7 @@ struct Thunk<M> {
         } else {
             int none = 0;
             (void)none;
-            return (self->*M)(arg<I, A>(args, none)...);
+            return (self->*M)(arg<I, A>(args, none, false)...);
         }
     }
 
