@@ -85,6 +85,11 @@ BOOL CKRPropertyPageEx::OnWizardFinish()
     return TRUE;
 }
 
+BOOL CKRPropertyPageEx::OnQueryCancel()
+{
+    return TRUE;
+}
+
 void CKRPropertyPageEx::InitializeFirstPage() {}
 
 QString CKRPropertyPageEx::GetHelpTopic() const
@@ -239,7 +244,9 @@ void CKRPropertySheetEx::buildFrame()
     if (m_framed)
         return;
     m_framed = true;
-    if (m_module)
+    if (!m_titleText.isEmpty())
+        setWindowTitle(m_titleText);
+    else if (m_module)
         setWindowTitle(m_module->LoadString(m_captionId));
     m_frame = new QWidget(this);
     layout()->setContentsMargins(0, 0, 0, 0);
@@ -247,7 +254,9 @@ void CKRPropertySheetEx::buildFrame()
     auto *outer = new QVBoxLayout(m_frame);
     if (IsWizard()) {
         m_header = new QWidget(this);
-        auto *h = new QVBoxLayout(m_header);
+        auto *top = new QHBoxLayout(m_header);
+        auto *h = new QVBoxLayout;
+        top->addLayout(h, 1);
         m_title = new QLabel(m_header);
         m_title->setObjectName(QStringLiteral("headerTitle"));
         QFont bold = m_title->font();
@@ -258,6 +267,13 @@ void CKRPropertySheetEx::buildFrame()
         m_subtitle->setWordWrap(true);
         h->addWidget(m_title);
         h->addWidget(m_subtitle);
+        if (m_module && m_module->resources().bitmaps.count(m_headerId)) {
+            // The header bitmap sits at the right of the titles.
+            auto *art = new QLabel(m_header);
+            art->setObjectName(QStringLiteral("headerBitmap"));
+            art->setPixmap(QPixmap(QString::fromUtf8(m_module->resources().bitmaps.at(m_headerId))));
+            top->addWidget(art);
+        }
         outer->addWidget(m_header);
     } else {
         m_tabs = new QTabBar(this);
@@ -434,6 +450,12 @@ void CKRPropertySheetEx::SetHeaderText(const QString &title, const QString &subt
         m_subtitle->setText(subtitle);
 }
 
+void CKRPropertySheetEx::SetTitle(const QString &title)
+{
+    m_titleText = title;
+    setWindowTitle(title);
+}
+
 void CKRPropertySheetEx::SetWizardButtons(unsigned flags)
 {
     if (!m_buttons)
@@ -480,6 +502,8 @@ void CKRPropertySheetEx::onApply()
 void CKRPropertySheetEx::onCancel()
 {
     if (m_closing)
+        return;
+    if (CKRPropertyPageEx *current = GetActivePage(); current && !current->OnQueryCancel())
         return;
     m_closing = true;
     for (CKRPropertyPageEx *p : m_pages)

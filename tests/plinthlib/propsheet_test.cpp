@@ -6,6 +6,8 @@
 #include "modal.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -66,8 +68,23 @@ public:
         return TRUE;
     }
     BOOL OnWizardFinish() override { return log("finish"), TRUE; }
+    long OnWizardNext() override
+    {
+        log("next");
+        if (!endWith)
+            return CKRPropertyPageEx::OnWizardNext();
+        GetParentSheet()->EndDialog(endWith);
+        return -1;
+    }
+    BOOL OnQueryCancel() override
+    {
+        log("query");
+        return refuseCancel ? FALSE : TRUE;
+    }
     QString GetHelpTopic() const override { return QStringLiteral("IDlgOptions.htm"); }
     bool refuseLeave = false;
+    bool refuseCancel = false;
+    int endWith = 0;
 
 private:
     void log(const std::string &what) { g_log.push_back(m_name + " " + what); }
@@ -144,7 +161,7 @@ TEST_F(PropertySheet, CancelWritesNothingAndRefusedLeaveKeepsThePage)
         button(w, IDCANCEL)->click();
     });
     EXPECT_EQ(result, IDCANCEL);
-    const std::vector<std::string> expected = {"A init", "A set", "A kill", "A kill", "A cancel"};
+    const std::vector<std::string> expected = {"A init", "A set", "A kill", "A kill", "A query", "A cancel"};
     EXPECT_EQ(g_log, expected);
 }
 
@@ -209,4 +226,84 @@ TEST_F(PropertySheet, EmptySheetDoesNotShow)
 {
     Sheet sheet;
     EXPECT_EQ(sheet.DoModal(), -1);
+}
+
+TEST_F(PropertySheet, CancelEscAndCloseAskTheActivePage)
+{
+    enum Way { CancelButton, EscKey, CloseWindow };
+    struct Case {
+        const char *what;
+        Way way;
+    } cases[] = {{"Cancel", CancelButton}, {"Esc", EscKey}, {"close", CloseWindow}};
+    for (const Case &c : cases) {
+        g_log.clear();
+        Sheet sheet;
+        Page a("A", 101);
+        sheet.AddPage(&a);
+        const int result = runModal([&] { return sheet.DoModal(); }, [&](QWidget *w) {
+            auto act = [&] {
+                if (c.way == CancelButton) {
+                    button(w, IDCANCEL)->click();
+                } else if (c.way == EscKey) {
+                    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(w, &esc);
+                } else {
+                    w->close();
+                }
+            };
+            a.refuseCancel = true;
+            act();
+            EXPECT_TRUE(w->isVisible()) << c.what << ": refused, the sheet stays";
+            a.refuseCancel = false;
+            act();
+            EXPECT_FALSE(w->isVisible()) << c.what;
+        });
+        EXPECT_EQ(result, IDCANCEL) << c.what;
+        const std::vector<std::string> expected = {"A init", "A set", "A query", "A query", "A cancel"};
+        EXPECT_EQ(g_log, expected) << c.what;
+    }
+}
+
+TEST_F(PropertySheet, PageEndsTheWizardWithAResult)
+{
+    Sheet sheet;
+    sheet.SetWizardMode();
+    Page a("A", 101), b("B", 102);
+    a.endWith = ID_WIZFINISH;
+    sheet.AddPage(&a);
+    sheet.AddPage(&b);
+    const int result = runModal([&] { return sheet.DoModal(); }, [&](QWidget *w) {
+        button(w, ID_WIZNEXT)->click();
+    });
+    EXPECT_EQ(result, ID_WIZFINISH);
+    EXPECT_FALSE(b.IsCreated());
+    const std::vector<std::string> expected = {"A init", "A set", "A next"};
+    EXPECT_EQ(g_log, expected);
+}
+
+TEST_F(PropertySheet, HeaderBitmapAndATitleThatOutlivesTheRun)
+{
+    QTemporaryDir dir;
+    const QString art = dir.filePath("header.png");
+    QPixmap pixels(495, 62);
+    pixels.fill(Qt::blue);
+    ASSERT_TRUE(pixels.save(art));
+    const QByteArray artPath = art.toUtf8();
+    module.resources().bitmaps[209] = artPath.constData();
+
+    Sheet sheet;
+    sheet.Construct(1, nullptr, 0, 0, nullptr, 209);
+    sheet.SetWizardMode();
+    sheet.SetTitle(QStringLiteral("Open MST Wizard"));
+    Page a("A", 101, 0, 6);
+    sheet.AddPage(&a);
+    for (int round = 0; round < 2; ++round)
+        runModal([&] { return sheet.DoModal(); }, [&](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Open MST Wizard")) << round;
+            auto *header = w->findChild<QLabel *>(QStringLiteral("headerBitmap"));
+            ASSERT_NE(header, nullptr);
+            EXPECT_EQ(header->pixmap().width(), 495);
+            sheet.done(IDCANCEL);
+        });
+    module.resources().bitmaps.erase(209);
 }

@@ -61,6 +61,8 @@ public:
     virtual long OnWizardBack();
     virtual long OnWizardNext();
     virtual BOOL OnWizardFinish();
+    // Asked by Cancel, Esc and closing the window; FALSE keeps the sheet open.
+    virtual BOOL OnQueryCancel();
     // Welcome pages set the large title font here.
     virtual void InitializeFirstPage();
     // The page's help topic file name.
@@ -116,6 +118,10 @@ public:
     virtual BOOL OnInitDialog();
     QWidget *GetHWND() { return this; }
     void SetHeaderText(const QString &title, const QString &subtitle);
+    // A caption that replaces the caption string, also for later runs.
+    void SetTitle(const QString &title);
+    // Ends the modal run with this result (a page may end a wizard early).
+    void EndDialog(int result) { done(result); }
     void SetWizardMode() { m_dwFlags |= PSH_WIZARD; }
     bool IsWizard() const { return m_dwFlags & PSH_WIZARD; }
     void SetWizardButtons(unsigned flags);
@@ -151,6 +157,7 @@ private:
     unsigned m_startPage = 0;
     unsigned m_watermarkId = 0;
     unsigned m_headerId = 0;
+    QString m_titleText;
     int m_active = -1;
     bool m_framed = false;
     bool m_closing = false;
