@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "money.h"
+#include "text_width.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -349,6 +350,7 @@ void Database::prepareAndBind(QSqlQuery &q, const QString &sql, const Params &pa
             fail(q.lastError(), sql);
         return;
     }
+    textwidth::check(sql, names, params);
     if (!q.prepare(positional)) {
         keepUntilTransactionEnds(q);
         fail(q.lastError(), sql);

@@ -163,6 +163,50 @@ TEST_P(DatabaseTest, InsertReturnsItsIdentity)
 
 VELMORA_ON_BOTH_ENGINES(DatabaseTest);
 
+// Both engines refuse text wider than its column, naming the column; none is
+// cut short (SQLite would keep it whole, PostgreSQL refuses unnamed).
+class TextWidthTest : public testing::TestWithParam<Engine> {};
+
+TEST_P(TextWidthTest, OverLongTextIsRefusedNamingTheColumn)
+{
+    ScratchDatabase s(GetParam());
+    const qlonglong id = s->insertReturningId(QStringLiteral("INSERT INTO Buyer(BuyerName) VALUES('甲')"), {}, QStringLiteral("BuyerID"));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xB1"); // one character, two UTF-16 units
+    struct Case {
+        const char *what;
+        QString sql;
+        QString value;
+        const char *refusedColumn; // empty: stored whole
+    } cases[] = {
+        {"at the width", QStringLiteral("INSERT INTO Buyer(BuyerName, Mail) VALUES('x', :v)"), QString(20, u'm'), ""},
+        {"one over", QStringLiteral("INSERT INTO Buyer(BuyerName, Mail) VALUES('x', :v)"), QString(21, u'm'), "Mail"},
+        {"characters, not bytes", QStringLiteral("insert into buyer(BuyerName) values(:v)"), QString(48, u'机'), ""},
+        {"Chinese one over", QStringLiteral("insert into buyer(BuyerName) values(:v)"), QString(49, u'机'), "BuyerName"},
+        {"characters, not UTF-16 units", QStringLiteral("INSERT INTO Buyer(Mail) VALUES(:v)"), emoji.repeated(20), ""},
+        {"returning", QStringLiteral("INSERT INTO Buyer(IDCard) VALUES(:v) RETURNING BuyerID"), QString(31, u'1'), "IDCard"},
+        {"update", QStringLiteral("UPDATE Buyer SET BuyerName = 'y', Phone = :v WHERE BuyerID = %1").arg(id), QString(51, u'1'), "Phone"},
+        {"update at the width", QStringLiteral("UPDATE Buyer SET Address = :v WHERE BuyerID = %1").arg(id), QString(48, u'a'), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = s->scalar(QStringLiteral("SELECT count(*) FROM Buyer")).toInt();
+        const QString column = QString::fromLatin1(c.refusedColumn);
+        try {
+            s->query(c.sql, {{QStringLiteral("v"), c.value}});
+            EXPECT_TRUE(column.isEmpty()) << "stored an over-long value";
+        } catch (const DbError &e) {
+            EXPECT_FALSE(column.isEmpty()) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(column)) << e.message().toStdString();
+        }
+        if (!column.isEmpty()) {
+            EXPECT_EQ(s->scalar(QStringLiteral("SELECT count(*) FROM Buyer")).toInt(), before);
+            EXPECT_EQ(s->scalar(QStringLiteral("SELECT count(*) FROM Buyer WHERE %1 = :v").arg(column), {{QStringLiteral("v"), c.value}}).toInt(), 0);
+        }
+    }
+}
+
+VELMORA_ON_BOTH_ENGINES(TextWidthTest);
+
 TEST(DatabaseOpen, AFileThatIsNoDatabaseIsRefusedWithSQLitesText)
 {
     QTemporaryDir dir;

@@ -124,6 +124,14 @@ const TableDef *table(const QString &name)
     return nullptr;
 }
 
+int columnWidth(const QString &tableName, const QString &column)
+{
+    if (const TableDef *t = table(tableName))
+        if (const ColumnDef *c = t->column(column))
+            return c->kind == ColumnKind::Text ? c->width : 0;
+    return 0;
+}
+
 ColumnKind columnKind(const QString &tableName, const QString &column, bool *known)
 {
     if (known)

@@ -76,6 +76,9 @@ constexpr int Version = 2;
 
 const QList<SchemaPart> &parts();
 const TableDef *table(const QString &name); // case-insensitive
+// The most characters a text column holds; 0 for free length, other kinds
+// and unknown columns. Editors take their limit from here.
+int columnWidth(const QString &table, const QString &column);
 // The kind of a column: from its table when given and known, else from any
 // table that has a column of that name.
 ColumnKind columnKind(const QString &table, const QString &column, bool *known = nullptr);
