@@ -336,7 +336,10 @@ QString Database::likeEscape(const QString &typed)
     return s;
 }
 
-void Database::fail(const QSqlError &error, const QString &sql) const { throw DbError(errorText(error), sql); }
+void Database::fail(const QSqlError &error, const QString &sql) const
+{
+    throw DbError(errorText(error), sql, error.nativeErrorCode());
+}
 
 void Database::prepareAndBind(QSqlQuery &q, const QString &sql, const Params &params)
 {
@@ -512,5 +515,21 @@ void Database::endOfTransaction(bool committed)
         const auto &f = committed ? h.committed : h.undone;
         if (f)
             f();
+    }
+}
+
+void runTransaction(Database &db, const std::function<void()> &work, int attempts)
+{
+    const bool joins = db.inTransaction();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx(db);
+            work();
+            tx.commit();
+            return;
+        } catch (const DbError &e) {
+            if (joins || !e.isTransient() || attempt >= attempts)
+                throw;
+        }
     }
 }

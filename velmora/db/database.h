@@ -16,17 +16,23 @@
 
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString &message, const QString &sql = {})
-        : std::runtime_error(message.toStdString()), message_(message), sql_(sql)
+    DbError(const QString &message, const QString &sql = {}, const QString &code = {})
+        : std::runtime_error(message.toStdString()), message_(message), sql_(sql), code_(code)
     {
     }
     // The server's own text.
     const QString &message() const { return message_; }
     const QString &sql() const { return sql_; }
+    // The engine's error code (SQLSTATE on PostgreSQL); empty when none.
+    const QString &code() const { return code_; }
+    // The server gave up the transaction to let another one through (deadlock,
+    // serialization failure): running it again may well succeed.
+    bool isTransient() const { return code_ == QLatin1String("40P01") || code_ == QLatin1String("40001"); }
 
 private:
     QString message_;
     QString sql_;
+    QString code_;
 };
 
 struct Param {
@@ -141,6 +147,11 @@ private:
     int depth_ = 0;
     bool rollbackOnly_ = false;
 };
+
+// Runs `work` in its own unit of work and commits it. When the server aborts
+// it as transient (DbError::isTransient) it is run again, `attempts` times in
+// all; inside a caller's transaction it runs once and joins it.
+void runTransaction(Database &db, const std::function<void()> &work, int attempts = 3);
 
 // Unit of work: begins on construction, rolls back on destruction unless committed.
 class Transaction {

@@ -28,6 +28,14 @@ void PostClientBalance(Database &db, const QString &clientId, BalanceDirection d
             {{QStringLiteral("P_FactCost"), QVariant::fromValue(balance)}, key.first()});
 }
 
+void LockClient(Database &db, const QString &clientId)
+{
+    if (isSystemPartner(clientId))
+        return;
+    db.query(QStringLiteral("SELECT ClientID FROM Client WHERE ClientID = :P_ClientID") + db.dialect().forUpdate(),
+             {{QStringLiteral("P_ClientID"), clientId}});
+}
+
 bool CheckClientUpper(Database &db, const QString &clientId, BalanceDirection direction, Money amount)
 {
     const RowSet rs = db.query(QStringLiteral("SELECT CostType, ClientUpper, FactCost FROM Client WHERE ClientID = :P_ClientID"),

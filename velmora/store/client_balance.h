@@ -25,6 +25,12 @@ Money balanceAfter(bool receivable, Money factCost, BalanceDirection direction, 
 // the partner does not exist.
 void PostClientBalance(Database &db, const QString &clientId, BalanceDirection direction, Money amount);
 
+// Locks the partner's row until the caller's transaction ends. A bill that
+// will post the balance takes it before writing its master row: the master
+// row's reference alone takes a weaker lock, and two bills each holding that
+// one would wait on each other for the balance.
+void LockClient(Database &db, const QString &clientId);
+
 // True when the posting may go ahead without asking: no limit, or the balance
 // it would leave does not exceed the limit. The system partners are checked too.
 bool CheckClientUpper(Database &db, const QString &clientId, BalanceDirection direction, Money amount);

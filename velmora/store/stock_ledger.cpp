@@ -1,5 +1,6 @@
 #include "stock_ledger.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace store {
@@ -183,6 +184,23 @@ QString StockWarning::text() const
 
 bool exceedsStockUpper(int quantity, int upper) { return upper != 0 && upper < quantity; }
 bool belowStockLower(int quantity, int lower) { return quantity < lower; }
+
+void LockStockHeads(Database &db, QList<StockHeadKey> heads, bool createMissing)
+{
+    std::sort(heads.begin(), heads.end(), [](const StockHeadKey &a, const StockHeadKey &b) {
+        return a.storehouseId != b.storehouseId ? a.storehouseId < b.storehouseId : a.merchandiseId < b.merchandiseId;
+    });
+    for (int i = 0; i < heads.size(); ++i) {
+        const StockHeadKey &k = heads[i];
+        if (k.merchandiseId.isEmpty()
+            || (i > 0 && heads[i - 1].storehouseId == k.storehouseId && heads[i - 1].merchandiseId == k.merchandiseId))
+            continue;
+        if (createMissing)
+            lockOrCreateHead(db, k.merchandiseId, k.storehouseId);
+        else
+            lockHead(db, k.merchandiseId, k.storehouseId);
+    }
+}
 
 void PostStockIn(Database &db, const StockInLine &line, StockWarnings *warnings)
 {
