@@ -11,11 +11,19 @@ struct ToolRun {
     QString out;
 };
 
-ToolRun runTool(const QStringList &args)
+// stdinText is what the tool may read (a password); PGPASSWORD is set when given.
+ToolRun runTool(const QStringList &args, const QByteArray &stdinText = {}, const QString &pgPassword = {})
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PGPASSWORD"));
+    if (!pgPassword.isNull())
+        env.insert(QStringLiteral("PGPASSWORD"), pgPassword);
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(VELMORA_DB_TOOL), args);
+    p.write(stdinText);
+    p.closeWriteChannel();
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
 }
@@ -86,6 +94,26 @@ TEST(DbTool, CreatesAndChecksAServerDatabase)
                  s.user, QStringLiteral("--password"), s.password});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.contains(QLatin1String("127.0.0.1"))) << r.out.toStdString();
+
+    // The password need not stand on the command line: PGPASSWORD, or asked for
+    // (here from a pipe); --password still wins over both.
+    const QStringList bare{QStringLiteral("check"), QStringLiteral("--server"), s.serverText, QStringLiteral("--user"), s.user};
+    struct Case {
+        const char *what;
+        QStringList args;
+        QByteArray typed;
+        QString pgPassword;
+        int status;
+    } cases[] = {
+        {"from PGPASSWORD", bare, {}, s.password, 0},
+        {"typed", bare, s.password.toLocal8Bit() + "\n", {}, 0},
+        {"typed wrong", bare, "wrong\n", {}, 1},
+        {"--password over PGPASSWORD", bare + QStringList{QStringLiteral("--password"), s.password}, {}, QStringLiteral("wrong"), 0},
+    };
+    for (const Case &c : cases) {
+        r = runTool(c.args, c.typed, c.pgPassword);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out.toStdString();
+    }
 
     Database admin;
     admin.openPostgres(s.host, s.port, s.user, s.password, QStringLiteral("postgres"), false);
