@@ -12,6 +12,7 @@
 
 class DataSet;
 class QWidget;
+class TFGoodsBill;
 struct AppContext;
 
 struct BillColumn {
@@ -35,9 +36,21 @@ struct BillMessages {
     QString badStorehouse;
     QString badAccount = QStringLiteral("请选择正确的资金帐户。");
     QString badPartner;
+    // The transfer's receiving side.
+    QString noReceiver;
+    QString noToStorehouse;
+    QString badToStorehouse;
 };
 
-enum class StockFlow { In, Out };
+// Receipts add batches, issues take the oldest, a transfer moves them.
+enum class StockFlow { In, Out, Move };
+
+// A button of one kind only (销售资料 of the sales return): caption and what it
+// does with the bill's lines.
+struct BillButton {
+    QString objectName, caption;
+    std::function<void(AppContext &, QWidget *, DataSet &)> action;
+};
 
 struct GoodsBillKind {
     QString windowName; // TFGoods_stock_form
@@ -72,8 +85,38 @@ struct GoodsBillKind {
     // Per-line texts for the report (Payment → 已付/未付, ...).
     QList<std::tuple<QString, QString, QString, QString>> lineTexts; // variable, field, true text, false text
 
+    // Saving asks the plain "是否确定保存？" instead of the save confirmation window.
+    bool plainSaveQuestion = false;
+    // The line's Cost is the cost of its units in the header warehouse's layers
+    // (oldest first, after the units earlier lines of the bill claim) and its
+    // TotalCost is that Cost, not Cost x Amount.
+    bool valuedFromLayers = false;
+    // A head row without cost layers counts as no stock (the purchase return).
+    bool requireCostLayers = false;
+    // The partner is looked up but its balance never posted (the gift bills).
+    bool postsBalance = true;
+    QList<BillButton> extraButtons;
+    // 成批增加 of this kind; empty: the handset batch dialog of purchase and sale.
+    std::function<void(AppContext &, TFGoodsBill &)> batchEntry;
+    // The header variables the print passes; empty: all of them.
+    QStringList reportVariables;
+
+    // Labels and master columns that differ for the transfer.
+    QString clerkLabel = QStringLiteral("经手人：");
+    QString storehouseColumn = QStringLiteral("StorehouseID");
+    QString clerkColumn = QStringLiteral("ClerkID");
+    QString toStorehouseLabel, toStorehouseColumn; // Move: the receiving warehouse
+    QString receiverLabel, receiverColumn;         // Move: the receiving clerk
+
     QString numberSource() const { return masterTable; }
 };
 
 const GoodsBillKind &purchaseBill(); // 进货单
 const GoodsBillKind &salesBill();    // 销售单
+const GoodsBillKind &purchaseReturnBill(); // 进货退货单
+const GoodsBillKind &salesReturnBill();    // 销售退货单
+const GoodsBillKind &transferBill();       // 调拨单
+const GoodsBillKind &overflowBill();       // 报溢单
+const GoodsBillKind &lossBill();           // 报损单
+const GoodsBillKind &giftReceivedBill();   // 获赠单
+const GoodsBillKind &giftGivenBill();      // 赠送单
