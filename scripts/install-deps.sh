@@ -11,6 +11,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-client
   fonts-wqy-microhei xdg-utils unzip
+  libmsi-dev libglib2.0-dev msitools wixl
 )
 
 missing=()

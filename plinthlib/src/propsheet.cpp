@@ -234,6 +234,16 @@ void CKRPropertySheetEx::AddPage(CKRPropertyPageEx *page)
     }
 }
 
+void CKRPropertySheetEx::RemovePage(CKRPropertyPageEx *page)
+{
+    auto it = std::find(m_pages.begin(), m_pages.end(), page);
+    if (m_framed || it == m_pages.end())
+        return;
+    m_pages.erase(it);
+    page->m_sheet = nullptr;
+    page->setParent(nullptr);
+}
+
 CKRPropertyPageEx *CKRPropertySheetEx::GetPage(int index) const
 {
     return index >= 0 && index < int(m_pages.size()) ? m_pages[std::size_t(index)] : nullptr;

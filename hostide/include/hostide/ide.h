@@ -125,3 +125,43 @@ struct IIdeApplication : IUnknown {
 protected:
     ~IIdeApplication() = default;
 };
+
+// ---- New projects and the package converter ---------------------------------
+
+constexpr IID IID_IProjectDefaults = com::guid("{0921CBCE-523A-4B80-B797-0DB336AEA23F}");
+constexpr CLSID CLSID_ConvertMSI = com::guid("{C925D18A-FBCB-11D4-843B-00B0D023B214}");
+constexpr IID IID_IConvertMSI = com::guid("{C925D18B-FBCB-11D4-843B-00B0D023B214}");
+constexpr IID IID_IStatusEvent = com::guid("{C925D18C-FBCB-11D4-843B-00B0D023B214}");
+
+// Answered by IdeServices.
+struct IProjectDefaults : IUnknown {
+    virtual HRESULT GetProjectFolder(BSTR *folder) = 0;
+    // A name not yet used in the project folder, from base ("" for the default).
+    virtual HRESULT GetNewProjectName(BSTR base, BSTR *name) = 0;
+
+protected:
+    ~IProjectDefaults() = default;
+};
+
+// What a converter reports while it runs; each call's cancel flag comes back
+// -1 when the listener wants the conversion stopped.
+struct IStatusEvent : IUnknown {
+    virtual HRESULT OnStatusText(BSTR text, VARIANT_BOOL *cancel) = 0;
+    virtual HRESULT OnProgressMax(std::int32_t count, VARIANT_BOOL *cancel) = 0;
+    virtual HRESULT OnProgressPos(std::int32_t position, VARIANT_BOOL *cancel) = 0;
+    virtual HRESULT OnQueryCancel(VARIANT_BOOL *cancel) = 0;
+
+protected:
+    ~IStatusEvent() = default;
+};
+
+// Converter.ConvertMSI: fills a project file (a copy of a template) from an
+// installer package.
+struct IConvertMSI : IUnknown {
+    virtual HRESULT Convert(BSTR package, BSTR project, BSTR dataFolder) = 0;
+    virtual HRESULT Advise(IStatusEvent *sink, DWORD *cookie) = 0;
+    virtual HRESULT Unadvise(DWORD cookie) = 0;
+
+protected:
+    ~IConvertMSI() = default;
+};

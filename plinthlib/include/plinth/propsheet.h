@@ -111,6 +111,8 @@ public:
                    void *palette = nullptr, unsigned headerId = 0);
     // A page already in the sheet is not added twice.
     void AddPage(CKRPropertyPageEx *page);
+    // Only while the sheet is not showing.
+    void RemovePage(CKRPropertyPageEx *page);
     // IDOK, IDCANCEL or ID_WIZFINISH.
     virtual int DoModal();
     // Modeless: shows the sheet and returns.
