@@ -55,6 +55,20 @@ public:
         return one.isEmpty() ? QStringList() : QStringList{one};
     }
 
+    std::optional<QString> openFile(QWidget *parent, const plinth::OpenFileRequest &request) override
+    {
+        QFileDialog dialog(parent, request.title, request.initialPath, plinth::qtFilterFromPipes(request.filter));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        // Qt's dialog offers no read-only choice, so hideReadOnly needs nothing.
+        if (!request.defaultExtension.isEmpty())
+            dialog.setDefaultSuffix(request.defaultExtension);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return QDir::toNativeSeparators(dialog.selectedFiles().first());
+    }
+
     void showHelp(QWidget *, const QString &topic) override
     {
         if (topic.isEmpty())
@@ -89,6 +103,19 @@ int MessageBox(QWidget *parent, const QString &text, unsigned type, const QStrin
         if (CTModule *m = CTModule::GetModule())
             title = m->AppName();
     return dialogs().messageBox(parent, text, title, type);
+}
+
+std::optional<QString> OpenFile(QWidget *parent, const OpenFileRequest &request)
+{
+    std::optional<QString> chosen = dialogs().openFile(parent, request);
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    const QFileInfo info(*chosen);
+    // A trailing dot asks for no extension.
+    if (!request.defaultExtension.isEmpty() && info.suffix().isEmpty() && !info.exists() &&
+        !chosen->endsWith(QLatin1Char('.')))
+        *chosen += QLatin1Char('.') + request.defaultExtension;
+    return chosen;
 }
 
 QString qtFilterFromPipes(const QString &filter)

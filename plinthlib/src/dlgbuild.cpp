@@ -24,18 +24,48 @@ QString staticText(const QString &text)
 {
     QString out;
     for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
+        if (text[i] == QLatin1Char('&')) {
+            // "&x" marks a mnemonic, drawn without the ampersand; "&&" is one.
+            if (i + 1 >= text.size() || text[i + 1] != QLatin1Char('&'))
+                continue;
             ++i;
+        }
         out += text[i];
     }
     return out;
 }
 
 namespace {
+const char kMnemonic[] = "plinthMnemonic";
+} // namespace
+
+void buddy(QLabel *label, QWidget *control)
+{
+    const QString text = label->property(kMnemonic).toString();
+    if (text.isEmpty())
+        return;
+    label->setText(text);
+    label->setBuddy(control);
+}
+
+namespace {
+
+// A label with a mnemonic gives the focus to the control placed after it,
+// as a dialog's static text does; until then it shows its text plainly.
+void takeBuddy(QBoxLayout *layout, QWidget *w)
+{
+    if (qobject_cast<QLabel *>(w) || layout->count() == 0)
+        return;
+    auto *previous = qobject_cast<QLabel *>(layout->itemAt(layout->count() - 1)->widget());
+    if (previous && !previous->buddy())
+        buddy(previous, w);
+}
+
 template <class W>
 W *place(QBoxLayout *layout, W *w, int id)
 {
     setId(w, id);
+    takeBuddy(layout, w);
     layout->addWidget(w);
     return w;
 }
@@ -58,10 +88,10 @@ QRadioButton *radio(QBoxLayout *layout, int id, const QString &text)
 
 QLabel *label(QBoxLayout *layout, int id, const QString &text)
 {
-    auto *l = place(layout, new QLabel(text.contains(QLatin1Char('&')) && id == kNoId ? staticText(text) : text,
-                                       owner(layout)),
-                    id);
+    auto *l = place(layout, new QLabel(staticText(text), owner(layout)), id);
     l->setWordWrap(true);
+    if (text.contains(QLatin1Char('&')))
+        l->setProperty(kMnemonic, text);
     return l;
 }
 

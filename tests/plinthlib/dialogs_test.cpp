@@ -4,6 +4,11 @@
 #include "fakedialogs.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -80,4 +85,73 @@ TEST(Dialogs, SortedListsIgnoreCase)
     EXPECT_EQ(sorted->itemText(1), QStringLiteral("karrowin"));
     EXPECT_EQ(plain->itemText(0), QStringLiteral("Windows Installer"));
     EXPECT_EQ(page.findChild<QComboBox *>(QStringLiteral("255")), sorted);
+}
+
+TEST(Dialogs, OpenFileGivesTheDefaultExtensionToANameWithoutOne)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("plain");
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        std::optional<QString> answer;
+        QString extension;
+        std::optional<QString> result;
+    } cases[] = {
+        {dir.filePath("suite"), "cub", dir.filePath("suite.cub")},
+        {dir.filePath("suite.xyz"), "cub", dir.filePath("suite.xyz")},
+        {existing, "cub", existing},                           // names a file as it is
+        {dir.filePath("suite."), "cub", dir.filePath("suite.")}, // a trailing dot asks for none
+        {dir.filePath("suite"), "", dir.filePath("suite")},
+        {std::nullopt, "cub", std::nullopt},
+        {QString(), "cub", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        FakeDialogs fake;
+        fake.openFileAnswers = {c.answer};
+        plinth::OpenFileRequest request;
+        request.title = QStringLiteral("Pick");
+        request.filter = QStringLiteral("Suites (*.cub)|*.cub||");
+        request.initialPath = dir.path();
+        request.defaultExtension = c.extension;
+        EXPECT_EQ(plinth::OpenFile(nullptr, request), c.result) << c.answer.value_or("(cancel)").toStdString();
+        ASSERT_EQ(fake.fileRequests.size(), 1u);
+        EXPECT_EQ(fake.fileRequests[0].filter, request.filter);
+        EXPECT_EQ(fake.asked[0].kind, QStringLiteral("file"));
+        EXPECT_EQ(fake.asked[0].text, QStringLiteral("Pick"));
+    }
+}
+
+TEST(Dialogs, LabelsShowTheirMnemonicOnlyThroughABuddy)
+{
+    QWidget page;
+    auto *v = new QVBoxLayout(&page);
+    QLabel *withBuddy = plinth::dlg::label(v, 250, QStringLiteral("&View List Styles"));
+    QComboBox *list = plinth::dlg::dropDownList(v, 244, true);
+    QLabel *alone = plinth::dlg::label(v, plinth::dlg::kNoId, QStringLiteral("&Select a method && more"));
+    QLabel *last = plinth::dlg::label(v, 251, QStringLiteral("Plain"));
+    QLabel *given = plinth::dlg::label(v, plinth::dlg::kNoId, QStringLiteral("&Path:"));
+    auto *row = new QHBoxLayout;
+    v->addLayout(row);
+    QLineEdit *edit = plinth::dlg::edit(row, 202);
+    plinth::dlg::buddy(given, edit);
+
+    EXPECT_EQ(withBuddy->buddy(), list);
+    EXPECT_EQ(withBuddy->text(), QStringLiteral("&View List Styles")) << "drawn underlined by the label";
+    EXPECT_EQ(alone->buddy(), nullptr);
+    EXPECT_EQ(alone->text(), QStringLiteral("Select a method & more"));
+    EXPECT_EQ(last->buddy(), nullptr) << "a label never takes a label as buddy";
+    EXPECT_EQ(given->buddy(), edit);
+    EXPECT_EQ(given->text(), QStringLiteral("&Path:"));
+
+    struct Case {
+        const char *in, *out;
+    } cases[] = {{"Build && KRSetAllUsers Action", "Build & KRSetAllUsers Action"},
+                 {"&Perform Patching && Upgrading", "Perform Patching & Upgrading"},
+                 {"Trailing &", "Trailing "},
+                 {"none", "none"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(plinth::dlg::staticText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }

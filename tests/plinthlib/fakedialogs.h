@@ -14,7 +14,7 @@
 class FakeDialogs final : public plinth::DialogService {
 public:
     struct Question {
-        QString kind; // "message", "folder", "files", "help"
+        QString kind; // "message", "folder", "files", "file", "help"
         QString text;
         QString caption;
         unsigned type = 0;
@@ -57,6 +57,19 @@ public:
         fileAnswers.pop_front();
         return a;
     }
+    std::optional<QString> openFile(QWidget *, const plinth::OpenFileRequest &request) override
+    {
+        asked.push_back({QStringLiteral("file"), request.title, {}, 0, request.filter, request.initialPath});
+        fileRequests.push_back(request);
+        if (openFileAnswers.empty())
+            return std::nullopt;
+        const bool answered = openFileAnswers.front().has_value();
+        const QString chosen = answered ? *openFileAnswers.front() : QString();
+        openFileAnswers.pop_front();
+        if (!answered)
+            return std::nullopt;
+        return chosen;
+    }
     void showHelp(QWidget *, const QString &topic) override
     {
         asked.push_back({QStringLiteral("help"), topic, {}, 0, {}, {}});
@@ -75,6 +88,8 @@ public:
     std::deque<int> messageAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<QStringList> fileAnswers;
+    std::deque<std::optional<QString>> openFileAnswers;
+    std::vector<plinth::OpenFileRequest> fileRequests;
 
 private:
     plinth::DialogService *m_previous;

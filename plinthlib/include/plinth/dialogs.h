@@ -20,6 +20,16 @@ constexpr unsigned MB_ICONQUESTION = 0x20;
 constexpr unsigned MB_ICONEXCLAMATION = 0x30;
 constexpr unsigned MB_ICONINFORMATION = 0x40;
 
+// A request for one existing (or new) file to open.
+struct OpenFileRequest {
+    QString title;
+    QString filter;           // "Description|pattern;pattern|...||"
+    QString initialPath;      // a folder or a file
+    QString defaultExtension; // without the dot; empty: none
+    bool mustExist = true;    // the path and the file must exist
+    bool hideReadOnly = true; // no "open read-only" choice
+};
+
 class DialogService {
 public:
     virtual ~DialogService() = default;
@@ -29,6 +39,8 @@ public:
     // filter in Qt's form ("Name (*.ext)"); empty when cancelled.
     virtual QStringList openFiles(QWidget *parent, const QString &title, const QString &filter,
                                   const QString &initialPath, bool multiple) = 0;
+    // The chosen file as the user named it; none when cancelled.
+    virtual std::optional<QString> openFile(QWidget *parent, const OpenFileRequest &request) = 0;
     virtual void showHelp(QWidget *parent, const QString &topic) = 0;
 };
 
@@ -39,6 +51,10 @@ DialogService *setDialogService(DialogService *service);
 
 // A message box of the current module (its name as caption unless given).
 int MessageBox(QWidget *parent, const QString &text, unsigned type, const QString &caption = {});
+
+// Asks the service for a file, then gives a name without an extension
+// that names no file the request's default extension.
+std::optional<QString> OpenFile(QWidget *parent, const OpenFileRequest &request);
 
 // Converts "Description|pattern;pattern|...||" to Qt's filter list.
 QString qtFilterFromPipes(const QString &filter);

@@ -24,7 +24,11 @@ QString staticText(const QString &text);
 
 QCheckBox *checkBox(QBoxLayout *layout, int id, const QString &text);
 QRadioButton *radio(QBoxLayout *layout, int id, const QString &text);
+// "&x" in a label's text is its mnemonic: shown underlined once the label
+// has its buddy (the next control placed in the same layout, or one given
+// to buddy()), never drawn as an ampersand.
 QLabel *label(QBoxLayout *layout, int id, const QString &text);
+void buddy(QLabel *label, QWidget *control);
 QLineEdit *edit(QBoxLayout *layout, int id);
 QPushButton *button(QBoxLayout *layout, int id, const QString &text);
 // A drop-down list; a sorted one keeps its entries in case-blind order.
