@@ -19,6 +19,8 @@ MainWindow::MainWindow(hostide::Host &host, QWidget *parent) : QMainWindow(paren
     resize(900, 600);
 
     QMenu *file = menuBar()->addMenu(tr("&File"));
+    QAction *openPackage = file->addAction(tr("Open MSI/MSM..."), this, &MainWindow::chooseAndOpenPackage);
+    openPackage->setObjectName(QStringLiteral("actionOpenPackage"));
     file->addAction(tr("E&xit"), this, &QWidget::close);
     QMenu *tools = menuBar()->addMenu(tr("&Tools"));
     QAction *options = tools->addAction(tr("&Options..."), this, &MainWindow::showOptions);
@@ -44,15 +46,22 @@ MainWindow::MainWindow(hostide::Host &host, QWidget *parent) : QMainWindow(paren
 
     m_host.onOutput = [this](const QString &text) { output(text); };
     m_host.onStatusText = [this](const QString &pane, const QString &text) {
-        if (pane == QLatin1String("Main"))
+        // A conversion keeps the user-interface thread busy: paint now.
+        if (pane == QLatin1String("Main")) {
             m_main->setText(text);
+            m_main->repaint();
+        }
     };
     m_host.onProgressMax = [this](int count) {
         m_progress->setRange(0, count);
         m_progress->setValue(0);
         m_progress->setVisible(count > 0);
+        m_progress->repaint();
     };
-    m_host.onProgressPos = [this](int pos) { m_progress->setValue(pos); };
+    m_host.onProgressPos = [this](int pos) {
+        m_progress->setValue(pos);
+        m_progress->repaint();
+    };
 }
 
 MainWindow::~MainWindow()
@@ -100,4 +109,61 @@ void MainWindow::showOptions()
             return fail("ShowWizard", hr);
     }
     CoFreeUnusedLibraries();
+}
+
+void MainWindow::chooseAndOpenPackage()
+{
+    const QStringList files = plinth::dialogs().openFiles(
+        this, tr("Open MSI/MSM"), QStringLiteral("Windows Installer Files (*.msi *.msm)"), QString(), false);
+    if (!files.isEmpty())
+        openPackage(files.first());
+}
+
+int MainWindow::openPackage(const QString &path)
+{
+    auto fail = [this](const char *step, HRESULT hr) {
+        const std::string why = com::systemMessage(hr);
+        output(QStringLiteral("%1 failed: %2 (0x%3)")
+                   .arg(QLatin1String(step), QString::fromStdString(why.empty() ? "Unknown error" : why))
+                   .arg(quint32(hr), 8, 16, QLatin1Char('0')));
+        return -1;
+    };
+    CLSID clsid;
+    HRESULT hr = CLSIDFromProgID(CComBSTR("KRWI.MSIWizard"), &clsid);
+    if (FAILED(hr))
+        return fail("Finding KRWI.MSIWizard", hr);
+    int lResult = -1;
+    {
+        CComPtr<IDispatch> wizard;
+        hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void **>(&wizard));
+        if (FAILED(hr))
+            return fail("Creating KRWI.MSIWizard", hr);
+        CComBSTR name("ShowWizard");
+        LPOLESTR names[] = {name};
+        DISPID id = DISPID_UNKNOWN;
+        hr = wizard->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+        if (FAILED(hr))
+            return fail("Looking up ShowWizard", hr);
+        CComBSTR package(path.toStdString()), baseMsi, transforms;
+        VARIANT args[3]; // last first
+        for (auto &a : args)
+            VariantInit(&a);
+        args[0].vt = VT_BSTR | VT_BYREF;
+        args[0].pbstrVal = &transforms.m_str;
+        args[1].vt = VT_BSTR | VT_BYREF;
+        args[1].pbstrVal = &baseMsi.m_str;
+        args[2].vt = VT_BSTR;
+        args[2].bstrVal = package;
+        DISPPARAMS params{args, nullptr, 3, 0};
+        CComVariant result;
+        hr = wizard->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+        if (FAILED(hr))
+            return fail("ShowWizard", hr);
+        lResult = result.vt == VT_I4 ? result.lVal : -1;
+    }
+    output(QStringLiteral("Open MSI/MSM: lResult %1%2")
+               .arg(lResult)
+               .arg(lResult == 1 ? QStringLiteral(" (%1 opens in Direct Mode)").arg(path) : QString()));
+    CoFreeUnusedLibraries();
+    return lResult;
 }

@@ -19,6 +19,11 @@ public:
     ~MainWindow() override;
 
     void showOptions();
+    // File -> Open MSI/MSM...: asks for a package, then openPackage().
+    void chooseAndOpenPackage();
+    // Runs the Open MSI/MSM wizard on a package; returns its lResult (-1
+    // when the wizard could not be called).
+    int openPackage(const QString &path);
     void output(const QString &text);
 
 private:
