@@ -2,6 +2,7 @@
 #include "basedata_windows.h"
 #include "dialogs.h"
 #include "goods_bill_window.h"
+#include "guard.h"
 #include "mainwindow.h"
 #include "startup.h"
 #include "tfdata.h"
@@ -11,12 +12,13 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quenlo"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));
 
     RegSetting settings;
     QtDialogService dialogs;
+    app.setDialogs(&dialogs); // what slips past every window is told, and the program goes on
     Clock clock;
     TFData data;
     AppContext context{data, dialogs, settings, clock, {}, QApplication::applicationDirPath(), {}};

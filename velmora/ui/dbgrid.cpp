@@ -2,6 +2,8 @@
 
 #include "dataset.h"
 #include "dataset_model.h"
+#include "guard.h"
+#include "schema/schema.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -82,9 +84,20 @@ public:
             combo->addItems(grid_->pickLists_.value(field.toLower()));
             return combo;
         }
-        if (grid_->ellipsis_.contains(field.toLower()))
-            return new EllipsisEditor(parent, [g = grid_, field] { emit g->ellipsisClicked(field); });
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        const int f = grid_->model_->fieldOfColumn(index.column());
+        if (f >= 0 && grid_->cellReadOnly && grid_->cellReadOnly(index.row(), field))
+            return nullptr;
+        if (grid_->ellipsis_.contains(field.toLower())) {
+            auto *e = new EllipsisEditor(parent, [g = grid_, field] { emit g->ellipsisClicked(field); });
+            limitText(e->edit, f);
+            return e;
+        }
+        if (f >= 0 && isNumber(grid_->ds_->fields()[f].kind))
+            return new NumericEdit(grid_->numberFormat(f), parent);
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            limitText(line, f);
+        return editor;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
@@ -98,15 +111,48 @@ public:
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        if (auto *combo = qobject_cast<QComboBox *>(editor))
-            model->setData(index, combo->currentText(), Qt::EditRole);
-        else if (auto *e = dynamic_cast<EllipsisEditor *>(editor))
-            model->setData(index, e->edit->text(), Qt::EditRole);
-        else
-            QStyledItemDelegate::setModelData(editor, model, index);
+        // A change sets off lookups and checks; a failure is told, never thrown through the view.
+        try {
+            if (write(editor, model, index) && !grid_->model_->lastError().isEmpty())
+                throw DbError(grid_->model_->lastError()); // the model keeps a refused write quiet
+        } catch (const AbortError &) {
+        } catch (const std::exception &e) {
+            emit grid_->editFailed(guard::messageFor(e, guard::Failure::Other));
+        }
     }
 
 private:
+    static bool isNumber(ColumnKind k) { return k == ColumnKind::Int || k == ColumnKind::Money || k == ColumnKind::Real; }
+    void limitText(QLineEdit *line, int f) const
+    {
+        line->setValidator(new PlainTextValidator(line));
+        if (const int width = f < 0 ? 0 : grid_->textWidth(f); width > 0)
+            line->setMaxLength(width);
+    }
+    bool write(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+    {
+        if (auto *number = qobject_cast<NumericEdit *>(editor)) {
+            // An unfinished number ("-", ".") keeps the value the cell had.
+            bool ok = false;
+            const Money m = number->value(&ok);
+            if (number->text().trimmed().isEmpty())
+                model->setData(index, QVariant(), Qt::EditRole);
+            else if (ok && number->format().decimals == 0)
+                model->setData(index, QString::number(m.raw() / Money::Scale), Qt::EditRole);
+            else if (ok)
+                model->setData(index, m.toString(number->format().decimals), Qt::EditRole);
+            return number->text().trimmed().isEmpty() || ok;
+        }
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            model->setData(index, combo->currentText(), Qt::EditRole);
+        else if (auto *e = dynamic_cast<EllipsisEditor *>(editor))
+            model->setData(index, e->edit->text().trimmed(), Qt::EditRole);
+        else if (auto *line = qobject_cast<QLineEdit *>(editor))
+            model->setData(index, line->text().trimmed(), Qt::EditRole); // one form of each key: trimmed where typed
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+        return true;
+    }
     QString fieldOf(const QModelIndex &index) const
     {
         const int f = grid_->model_->fieldOfColumn(index.column());
@@ -225,6 +271,28 @@ void DBGrid::setReadOnly(bool on)
     readOnly_ = on;
     if (model_)
         model_->setEditable(!on);
+}
+
+NumberFormat DBGrid::numberFormat(int fieldIndex) const
+{
+    const Field &f = ds_->fields()[fieldIndex];
+    const auto it = formats_.constFind(f.name.toLower());
+    if (it != formats_.constEnd())
+        return *it;
+    NumberFormat format = f.kind == ColumnKind::Int ? NumberFormat{0, Money::fromUnits(999999999), true} : NumberFormat::money();
+    format.negative = true;
+    return format;
+}
+
+int DBGrid::textWidth(int fieldIndex) const
+{
+    if (!ds_)
+        return 0;
+    if (const auto it = widths_.constFind(ds_->fields()[fieldIndex].name.toLower()); it != widths_.constEnd())
+        return *it;
+    if (ds_->updateTable().isEmpty())
+        return 0;
+    return schema::columnWidth(ds_->updateTable(), ds_->fields()[fieldIndex].name);
 }
 
 void DBGrid::setFooterVisible(bool on) { footer_->setVisible(on); }

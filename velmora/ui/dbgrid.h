@@ -3,10 +3,13 @@
 // table view with line numbers, an optional footer ("合计" and sums of chosen
 // amount columns in "#,###.00"), Enter moving to the next cell, ellipsis
 // buttons and pick lists in chosen columns, and a read-only switch.
+#include "numeric_edit.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
+#include <functional>
 
 class DataSet;
 class DataSetModel;
@@ -47,6 +50,17 @@ public:
     QStringList pickList(const QString &field) const { return pickLists_.value(field.toLower()); }
     bool hasEllipsis(const QString &field) const { return ellipsis_.contains(field.toLower()); }
 
+    // Number cells take a numeric editor: amounts with two decimals, whole
+    // numbers for integer fields; a field may get its own format.
+    void setNumberFormat(const QString &field, const NumberFormat &format) { formats_.insert(field.toLower(), format); }
+    NumberFormat numberFormat(int fieldIndex) const;
+    // A cell this answers true for takes no editor (an IMEI line's quantity).
+    std::function<bool(int row, const QString &field)> cellReadOnly;
+    // The widest text a text field takes (its column's width in the schema).
+    int textWidth(int fieldIndex) const;
+    // A narrower limit than the column's (a password of at most 8 characters).
+    void setTextWidth(const QString &field, int width) { widths_.insert(field.toLower(), width); }
+
     // Puts the cursor on a field of the current row and focuses the grid.
     void focusField(const QString &field);
     QString currentField() const;
@@ -57,6 +71,8 @@ signals:
     void cellDoubleClicked(const QString &field);
     // Leaving a row wrote it and the database refused (the server's text).
     void postRefused(const QString &serverText);
+    // Writing an edited cell failed (a lookup the change set off, ...): the text to tell.
+    void editFailed(const QString &text);
 
 private:
     void syncFromDataSet();
@@ -68,6 +84,8 @@ private:
     QStringList sums_;
     QHash<QString, QStringList> pickLists_;
     QStringList ellipsis_;
+    QHash<QString, NumberFormat> formats_;
+    QHash<QString, int> widths_;
     friend class FooterBar;
     friend class GridDelegate;
 };

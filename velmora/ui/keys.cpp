@@ -1,5 +1,7 @@
 #include "keys.h"
 
+#include "numeric_edit.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -56,6 +58,12 @@ bool insideItemView(QWidget *w)
 
 bool FormKeys::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show && watched == form_ && !guarded_) {
+        guarded_ = true;
+        for (QLineEdit *e : form_->findChildren<QLineEdit *>())
+            if (!e->validator())
+                e->setValidator(new PlainTextValidator(e));
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *w = qobject_cast<QWidget *>(watched);
@@ -94,7 +102,7 @@ bool FormKeys::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (enter && (options_ & EnterMoves) && !isTextArea(w)) {
-        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && !(options_ & EnterPassesButtons)) {
             b->click();
             return true;
         }

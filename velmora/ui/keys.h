@@ -16,9 +16,12 @@ public:
         EnterMoves = 0x1,  // Enter moves to the next control
         ArrowsMove = 0x2,  // Down/Up move too
         EscCloses = 0x4,
+        EnterPassesButtons = 0x8, // Enter on a button or check box moves on instead of pressing it
         Defaults = EnterMoves | EscCloses,
     };
 
+    // Also, when the form is first shown, every plain text box refuses control
+    // characters (a NUL would cut a statement short at the server).
     static FormKeys *install(QWidget *form, int options = Defaults);
 
     // Ctrl+<key> runs the action (Qt::Key_S, Qt::Key_P, ...).
@@ -37,4 +40,5 @@ private:
     QHash<int, std::function<void()>> ctrl_;
     QHash<QWidget *, std::function<void()>> enter_;
     std::function<void()> delete_;
+    bool guarded_ = false;
 };

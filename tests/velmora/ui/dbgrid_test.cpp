@@ -93,3 +93,70 @@ TEST_F(DBGridTest, PickListsAndEllipsisButtonsAreTheCellEditors)
     button->click();
     EXPECT_EQ(clicked, QStringLiteral("ClientID"));
 }
+
+namespace {
+// Opens the editor of a cell and types into it as a person would.
+QLineEdit *openEditor(DBGrid &grid, int row, const char *field)
+{
+    const QModelIndex cell = grid.model()->index(row, grid.model()->columnOfField(QString::fromLatin1(field)));
+    grid.view()->setCurrentIndex(cell);
+    grid.view()->edit(cell);
+    return qobject_cast<QLineEdit *>(grid.view()->indexWidget(cell));
+}
+} // namespace
+
+TEST_F(DBGridTest, CellEditorsTakeOnlyWhatTheirColumnHolds)
+{
+    grid.setNumberFormat(QStringLiteral("Amount"), NumberFormat::quantity());
+    struct Case {
+        const char *field;
+        QString typed, shown;
+    } cases[] = {
+        {"Cost", QStringLiteral("12a.3x45"), QStringLiteral("12.34")}, // money: digits, one point, two decimals
+        {"Cost", QStringLiteral("1500。00"), QString()},              // a pasted full-width point refuses the lot
+        {"Amount", QStringLiteral("-4.5"), QStringLiteral("45")},      // a quantity is a whole number
+        {"ClientName", QStringLiteral("甲\u0000乙"), QString()},       // no NUL nor control character
+        {"ClientID", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY")}, // the column's width
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed.toStdString());
+        QLineEdit *editor = openEditor(grid, 0, c.field);
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        if (c.typed.toLatin1() == c.typed.toUtf8() && !c.typed.contains(QChar(0)))
+            QTest::keyClicks(editor, c.typed);
+        else
+            editor->insert(c.typed); // a paste
+        EXPECT_EQ(editor->text(), c.shown);
+        grid.view()->commitEditor();
+    }
+}
+
+TEST_F(DBGridTest, ANumberCellNeverStoresTextAsZero)
+{
+    QLineEdit *editor = openEditor(grid, 0, "Cost");
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("."));
+    grid.view()->commitEditor();
+    EXPECT_EQ(Money::fromVariant(ds->valueAt(0, ds->fieldIndex(QStringLiteral("Cost")))), Money::parse(QStringLiteral("1234.5")));
+}
+
+TEST_F(DBGridTest, AFailureWhileStoringACellIsToldNotThrown)
+{
+    QString told;
+    QObject::connect(&grid, &DBGrid::editFailed, [&](const QString &t) { told = t; });
+    ds->onFieldChanged = [](DataSet &, const QString &) { throw DbError(QStringLiteral("server went away")); };
+    QLineEdit *editor = openEditor(grid, 0, "ClientName");
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("丁"));
+    EXPECT_NO_THROW(grid.view()->commitEditor());
+    EXPECT_TRUE(told.contains(QStringLiteral("server went away")));
+    ds->onFieldChanged = nullptr;
+}
+
+TEST_F(DBGridTest, ACellCanBeMadeReadOnlyRowByRow)
+{
+    grid.cellReadOnly = [](int row, const QString &field) { return row == 1 && field == QLatin1String("Cost"); };
+    EXPECT_EQ(openEditor(grid, 1, "Cost"), nullptr);
+    EXPECT_NE(openEditor(grid, 0, "Cost"), nullptr);
+}
