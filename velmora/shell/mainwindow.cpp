@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "dialogs.h"
 #include "function_window.h"
+#include "guard.h"
 #include "login.h"
 #include "password_window.h"
 #include "purview.h"
@@ -219,7 +220,7 @@ protected:
     }
     void closeEvent(QCloseEvent *e) override
     {
-        main_->panelClosed(key_, QRect(x(), y(), width(), height()));
+        main_->panelClosed(key_, QRect(pos(), size())); // pos(): the frame's corner
         QWidget::closeEvent(e);
     }
 
@@ -263,28 +264,31 @@ void TFmain::buildMenus()
         menus.insert(u(name), menuBar()->addMenu(u(name)));
     for (const MenuItem &m : kMenu) {
         QMenu *menu = menus.value(u(m.menu));
+        const QString item = u(m.item);
+        if (item == QStringLiteral("退出系统"))
+            addPanelMenu(menu); // between re-login and exit
         if (m.separatorBefore)
             menu->addSeparator();
-        const QString item = u(m.item);
         QAction *a = menu->addAction(item);
         a->setObjectName(item);
         if (m.kind != Kind::C)
             a->setEnabled(catalog_.has(item)); // its window comes with a later part of the program
         connect(a, &QAction::triggered, this, [this, item] { run(item); });
         actions_.insert(item, a);
-        if (item == QStringLiteral("重新登录")) {
-            // The tool-bar panels sit between re-login and exit.
-            QMenu *panels = new QMenu(QStringLiteral("工具栏"), menu);
-            menu->insertMenu(a, panels);
-            for (const PanelDef &p : kPanels) {
-                QAction *t = panels->addAction(u(p.menuItem));
-                t->setCheckable(true);
-                t->setObjectName(u(p.key));
-                const QString key = u(p.key);
-                connect(t, &QAction::triggered, this, [this, key] { togglePanel(key); });
-                toggles_.insert(key, t);
-            }
-        }
+    }
+}
+
+void TFmain::addPanelMenu(QMenu *menu)
+{
+    QMenu *panels = menu->addMenu(QStringLiteral("工具栏"));
+    panels->setObjectName(QStringLiteral("工具栏"));
+    for (const PanelDef &p : kPanels) {
+        QAction *t = panels->addAction(u(p.menuItem));
+        t->setCheckable(true);
+        t->setObjectName(u(p.key));
+        const QString key = u(p.key);
+        connect(t, &QAction::triggered, this, [this, key] { guard::run(app_.dialogs, this, [&] { togglePanel(key); }); });
+        toggles_.insert(key, t);
     }
 }
 
@@ -307,22 +311,37 @@ void TFmain::buildToolBars()
         a->setEnabled(actions_.value(command)->isEnabled());
         const QString longHint = hint.section(QLatin1Char('|'), 1);
         connect(a, &QAction::hovered, this, [this, longHint] { hint_->setText(longHint); });
+        if (QWidget *button = bars[b.bar]->widgetForAction(a))
+            button->installEventFilter(this); // leaving the button clears the hint
         connect(a, &QAction::triggered, this, [this, command] { run(command); });
     }
 }
 
+bool TFmain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Leave && watched->isWidgetType())
+        hint_->clear();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TFmain::run(const QString &item)
+{
+    // Whatever a command raises is told; the main window stays.
+    guard::run(app_.dialogs, this, [&] { runCommand(item); });
+}
+
+void TFmain::runCommand(const QString &item)
 {
     if (item == QStringLiteral("修改密码")) {
         TFSystem_password dlg(app_, this);
         app_.dialogs.exec(&dlg);
     } else if (item == QStringLiteral("重新登录")) {
-        closeAllChildren();
+        if (!closeAllChildren())
+            return;
         TFSystem_enter dlg(app_, this);
         app_.dialogs.exec(&dlg); // on cancel the previous user stays
     } else if (item == QStringLiteral("退出系统")) {
-        closeAllChildren();
-        close();
+        close(); // asks every child, then whether to exit
     } else if (item == QStringLiteral("帮助主题")) {
         ShowHelp(app_.dialogs, app_.programFolder);
     } else if (item == QStringLiteral("关于")) {
@@ -338,20 +357,24 @@ void TFmain::run(const QString &item)
     }
 }
 
-void TFmain::closeAllChildren()
+bool TFmain::closeAllChildren()
 {
+    // Each child may ask about its unsaved record; one that stays stops the rest.
     const QList<QMdiSubWindow *> children = mdi_->subWindowList();
     for (QMdiSubWindow *w : children) {
-        w->close();
+        if (!w->close())
+            return false;
         mdi_->tileSubWindows();
     }
+    return true;
 }
 
 void TFmain::openWindow(const QString &item, const QString &permission)
 {
     if (CheckPurview(app_, this, permission) == 0)
         return;
-    closeAllChildren();
+    if (!closeAllChildren())
+        return;
     QWidget *w = catalog_.window(item)(app_, nullptr);
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = mdi_->addSubWindow(w);
@@ -395,8 +418,10 @@ void TFmain::showPanel(const QString &key)
         if (u(def.key) != key)
             continue;
         auto *p = new ToolPanel(this, def);
-        if (geometry_.height() + geometry_.x() + geometry_.y() + geometry_.width() > 0)
-            p->setGeometry(geometry_);
+        if (geometry_.height() + geometry_.x() + geometry_.y() + geometry_.width() > 0) {
+            p->resize(geometry_.size());
+            p->move(geometry_.topLeft()); // the frame's position, where it was closed
+        }
         panels_.insert(key, p);
         p->show();
     }
@@ -425,6 +450,10 @@ void TFmain::restorePanels()
 
 void TFmain::closeEvent(QCloseEvent *event)
 {
+    if (!closeAllChildren()) {
+        event->ignore();
+        return;
+    }
     TFSystem_exit dlg(this);
     if (app_.dialogs.exec(&dlg) != QDialog::Accepted) {
         event->ignore();

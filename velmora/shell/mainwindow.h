@@ -7,6 +7,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QToolBar;
 class ToolPanel;
@@ -30,14 +31,18 @@ public:
 
     // Shows the remembered panels (done once after login).
     void restorePanels();
-    void closeAllChildren();
+    // False when a child refused to close (kept its unsaved record).
+    bool closeAllChildren();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class ToolPanel;
     void buildMenus();
+    void addPanelMenu(QMenu *menu);
+    void runCommand(const QString &item);
     void buildToolBars();
     void openWindow(const QString &item, const QString &permission);
     void openBill(const QString &item, const QString &permission);

@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "dialogs.h"
+#include "guard.h"
 #include "helpers.h"
 #include "keys.h"
 #include "tfdata.h"
@@ -54,6 +55,9 @@ TFSystem_password::TFSystem_password(AppContext &app, QWidget *parent) : QDialog
     ur->addWidget(UserOk);
     ur->addWidget(UserCancel);
     uf->addRow(ur);
+    // A user's password is at most 8 characters, as at login; a clerk's fits its column.
+    for (QLineEdit *e : {UserOld, UserNew, UserConfirm})
+        e->setMaxLength(8);
     PageControl1->addTab(userPage, QStringLiteral("用户密码"));
 
     auto *clerkPage = new QWidget(PageControl1);
@@ -76,6 +80,8 @@ TFSystem_password::TFSystem_password(AppContext &app, QWidget *parent) : QDialog
     cr->addWidget(ClerkOk);
     cr->addWidget(ClerkCancel);
     cf->addRow(cr);
+    for (QLineEdit *e : {ClerkOld, ClerkNew, ClerkConfirm})
+        e->setMaxLength(10);
     PageControl1->addTab(clerkPage, QStringLiteral("经手人密码"));
 
     auto *l = new QVBoxLayout(this);
@@ -87,24 +93,16 @@ TFSystem_password::TFSystem_password(AppContext &app, QWidget *parent) : QDialog
     FillClerkCombo(app_.data, ComboBox1, app_.vars.CurClerkID);
 
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
-        if (!old)
-            return;
-        if (old == ComboBox2 || old == ComboBox2->lineEdit()) {
-            const RowSet rs = app_.data.ADOConnection1.query(QStringLiteral("Select user_name From User_info Where user_number=:n"),
-                                                             {{QStringLiteral("n"), ComboBox2->currentText()}});
-            if (!rs.isEmpty())
-                ComboBox2->setEditText(rs.value(0, 0).toString());
-        } else if (old == ComboBox1 || old == ComboBox1->lineEdit()) {
-            QString name;
-            FindClerk(app_.data, ComboBox1->currentText(), app_.vars.CurClerkID, name);
-        }
+        if (old)
+            guard::run(app_.dialogs, this, [this, old] { resolveLeft(old); });
     });
-    connect(ComboBox1, &QComboBox::activated, this, [this] {
+    connect(ComboBox1, &QComboBox::activated, this, guard::slot(app_.dialogs, this, [this] {
         QString name;
         FindClerk(app_.data, ComboBox1->currentText(), app_.vars.CurClerkID, name);
-    });
-    connect(UserOk, &QPushButton::clicked, this, &TFSystem_password::changeUserPassword);
-    connect(ClerkOk, &QPushButton::clicked, this, &TFSystem_password::changeClerkPassword);
+    }));
+    using guard::Failure;
+    connect(UserOk, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] { changeUserPassword(); }, Failure::Save));
+    connect(ClerkOk, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] { changeClerkPassword(); }, Failure::Save));
     connect(UserCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ClerkCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormKeys::install(this, FormKeys::Defaults | FormKeys::ArrowsMove);
@@ -112,6 +110,20 @@ TFSystem_password::TFSystem_password(AppContext &app, QWidget *parent) : QDialog
 
 // Focus moves while the window's children are destroyed: stop listening first.
 TFSystem_password::~TFSystem_password() { disconnect(focusWatch_); }
+
+// Leaving a user or clerk box turns a typed number into the name.
+void TFSystem_password::resolveLeft(QWidget *old)
+{
+    if (old == ComboBox2 || old == ComboBox2->lineEdit()) {
+        const RowSet rs = app_.data.ADOConnection1.query(QStringLiteral("Select user_name From User_info Where user_number=:n"),
+                                                         {{QStringLiteral("n"), ComboBox2->currentText()}});
+        if (!rs.isEmpty())
+            ComboBox2->setEditText(rs.value(0, 0).toString());
+    } else if (old == ComboBox1 || old == ComboBox1->lineEdit()) {
+        QString name;
+        FindClerk(app_.data, ComboBox1->currentText(), app_.vars.CurClerkID, name);
+    }
+}
 
 void TFSystem_password::changeUserPassword()
 {

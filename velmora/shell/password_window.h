@@ -27,6 +27,7 @@ public:
 private:
     void changeUserPassword();
     void changeClerkPassword();
+    void resolveLeft(QWidget *old);
     AppContext &app_;
     QMetaObject::Connection focusWatch_;
 };

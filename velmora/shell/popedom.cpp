@@ -5,6 +5,7 @@
 #include "dataset_model.h"
 #include "dbgrid.h"
 #include "dialogs.h"
+#include "guard.h"
 #include "keys.h"
 #include "tfdata.h"
 
@@ -86,9 +87,11 @@ TFSystem_popedom::TFSystem_popedom(AppContext &app, QWidget *parent) : QWidget(p
         for (QRadioButton *r : {noneRadio[t], queryRadio[t], allRadio[t]})
             radios->addWidget(r);
         radios->addStretch();
-        connect(noneRadio[t], &QRadioButton::clicked, this, [this, t] { setGroupRights(t, false, false); });
-        connect(queryRadio[t], &QRadioButton::clicked, this, [this, t] { setGroupRights(t, true, false); });
-        connect(allRadio[t], &QRadioButton::clicked, this, [this, t] { setGroupRights(t, false, true); });
+        DialogService &d = app_.dialogs;
+        using guard::Failure;
+        connect(noneRadio[t], &QRadioButton::clicked, this, guard::slot(d, this, [this, t] { setGroupRights(t, false, false); }, Failure::Save));
+        connect(queryRadio[t], &QRadioButton::clicked, this, guard::slot(d, this, [this, t] { setGroupRights(t, true, false); }, Failure::Save));
+        connect(allRadio[t], &QRadioButton::clicked, this, guard::slot(d, this, [this, t] { setGroupRights(t, false, true); }, Failure::Save));
         pl->addLayout(radios);
         rights_[t] = new DataSet(db, this);
         rights_[t]->setSql(QStringLiteral("select * from purview where purview_name=:purview_name and p_class=:p_class ORDER BY p_module"));
@@ -139,19 +142,24 @@ TFSystem_popedom::TFSystem_popedom(AppContext &app, QWidget *parent) : QWidget(p
     auto *l = new QHBoxLayout(this);
     l->addWidget(split);
 
-    connect(SaveButton, &QPushButton::clicked, this, &TFSystem_popedom::saveSet);
-    connect(AddButton, &QPushButton::clicked, this, &TFSystem_popedom::addSet);
-    connect(DeleteButton, &QPushButton::clicked, this, &TFSystem_popedom::deleteSet);
-    connect(AddUserButton, &QPushButton::clicked, this, &TFSystem_popedom::addUser);
-    connect(DeleteUserButton, &QPushButton::clicked, this, &TFSystem_popedom::deleteUser);
-    connect(SaveUserButton, &QPushButton::clicked, this, &TFSystem_popedom::saveUser);
-    auto *keys = FormKeys::install(this, FormKeys::EnterMoves);
-    keys->bindCtrl(Qt::Key_S, [this] { saveSet(); });
-    keys->bindCtrl(Qt::Key_N, [this] { addSet(); });
-    keys->bindDelete([this] {
-        if (setGrid_->view()->hasFocus())
-            deleteSet();
-    });
+    {
+        DialogService &d = app_.dialogs;
+        using guard::Failure;
+        using guard::slot;
+        connect(SaveButton, &QPushButton::clicked, this, slot(d, this, [this] { saveSet(); }, Failure::Save));
+        connect(AddButton, &QPushButton::clicked, this, slot(d, this, [this] { addSet(); }));
+        connect(DeleteButton, &QPushButton::clicked, this, slot(d, this, [this] { deleteSet(); }, Failure::Delete));
+        connect(AddUserButton, &QPushButton::clicked, this, slot(d, this, [this] { addUser(); }));
+        connect(DeleteUserButton, &QPushButton::clicked, this, slot(d, this, [this] { deleteUser(); }, Failure::Delete));
+        connect(SaveUserButton, &QPushButton::clicked, this, slot(d, this, [this] { saveUser(); }, Failure::Save));
+        auto *keys = FormKeys::install(this, FormKeys::EnterMoves | FormKeys::EscCloses);
+        keys->bindCtrl(Qt::Key_S, slot(d, this, [this] { saveSet(); }, Failure::Save));
+        keys->bindCtrl(Qt::Key_N, slot(d, this, [this] { addSet(); }));
+        keys->bindDelete(slot(d, this, [this] {
+            if (setGrid_->view()->hasFocus())
+                deleteSet();
+        }, Failure::Delete));
+    }
     connect(setGrid_->view(), &GridView::endReached, this, [] {});
 
     // On show: pick list, sets, their rights, users.
@@ -170,6 +178,7 @@ TFSystem_popedom::TFSystem_popedom(AppContext &app, QWidget *parent) : QWidget(p
     for (const auto &f : userLabels)
         users_->field(QString::fromLatin1(f.field)).displayLabel = QString::fromUtf8(f.label);
     userGrid_->setDataSet(users_);
+    userGrid_->setTextWidth(QStringLiteral("user_pass"), 8); // as at login
     refillPickList();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "dialogs.h"
+#include "guard.h"
 #include "tfdata.h"
 
 int PurviewLevel(AppContext &app, const QString &name)
@@ -22,7 +23,10 @@ int PurviewLevel(AppContext &app, const QString &name)
 
 int CheckPurview(AppContext &app, QWidget *parent, const QString &name)
 {
-    const int level = PurviewLevel(app, name);
+    // Rights that cannot be read are no rights: the failure is told, nothing opens.
+    int level = 0;
+    if (!guard::run(app.dialogs, parent, [&] { level = PurviewLevel(app, name); }))
+        return 0;
     if (level == 0)
         app.dialogs.warn(parent, QStringLiteral("对不起，你无权使用该功能。"));
     return level;

@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "database.h"
 #include "dialogs.h"
+#include "guard.h"
 #include "keys.h"
 #include "tfdata.h"
 
@@ -41,11 +42,11 @@ TFInput_password::TFInput_password(AppContext &app, const QString &clerkId, QWid
     row->addWidget(Edit1);
     l->addLayout(row);
     l->addLayout(buttonRow(Button1, Button2));
-    connect(Button1, &QPushButton::clicked, this, &TFInput_password::confirm);
+    connect(Button1, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] { confirm(); }));
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     auto *keys = FormKeys::install(this, FormKeys::EscCloses);
-    keys->bindEnter(Edit1, [this] { confirm(); });
-    keys->bindEnter(Button1, [this] { confirm(); });
+    for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Button1), static_cast<QWidget *>(Button2)})
+        keys->bindEnter(w, guard::slot(app_.dialogs, this, [this] { confirm(); })); // Enter anywhere presses 确定
 }
 
 void TFInput_password::confirm()

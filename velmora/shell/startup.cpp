@@ -21,7 +21,6 @@ std::unique_ptr<TFmain> RunStartup(AppContext &app, const WindowCatalog &catalog
         if (options.splashMs > 0)
             QThread::msleep(options.splashMs);
     }
-    QApplication::setApplicationDisplayName(QStringLiteral("“Tessaly”手机通讯版 V1.0 标准版"));
 
     TFLogin_server server(app.settings, app.dialogs, app.programFolder);
     if (app.dialogs.exec(&server) != QDialog::Accepted)

@@ -6,6 +6,10 @@
 #include "window_catalog.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,4 +188,106 @@ TEST_F(MainWindowTest, ToolHintsShowTheirLongPartInTheStatusBar)
     EXPECT_EQ(tool->toolTip(), QStringLiteral("进货单"));
     tool->hover();
     EXPECT_EQ(main->hintPanel()->text(), QStringLiteral("商品进货入库时填单。"));
+}
+
+namespace {
+// A child with an unsaved record whose owner answers "keep it open".
+class KeptWindow : public QWidget {
+public:
+    bool keep = true;
+
+protected:
+    void closeEvent(QCloseEvent *e) override { keep ? e->ignore() : e->accept(); }
+};
+} // namespace
+
+TEST_F(MainWindowTest, ClosingAsksEveryChildAndStopsWhenOneRefuses)
+{
+    auto *kept = new KeptWindow;
+    main->mdiArea()->addSubWindow(kept)->show();
+    for (const char *how : {"title bar", "退出系统"}) {
+        SCOPED_TRACE(how);
+        if (QString::fromUtf8(how) == QStringLiteral("退出系统"))
+            main->run(QStringLiteral("退出系统"));
+        else
+            EXPECT_FALSE(main->close());
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(app->dialogs.dialogsShown.contains(QStringLiteral("TFSystem_exit"))); // nobody asked to exit
+        EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    }
+    kept->keep = false;
+    app->dialogs.onDialog([](QDialog *) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty() || !main->mdiArea()->subWindowList().first()->isVisible());
+}
+
+TEST_F(MainWindowTest, TheToolBarSubmenuStandsBetweenReloginAndExit)
+{
+    QMenu *system = main->menuBar()->actions().first()->menu();
+    ASSERT_NE(system, nullptr);
+    const QList<QAction *> items = system->actions();
+    QStringList order;
+    for (QAction *a : items)
+        if (!a->isSeparator())
+            order << (a->menu() ? a->menu()->title() : a->text());
+    EXPECT_EQ(order, (QStringList{QStringLiteral("修改密码"), QStringLiteral("权限设置"), QStringLiteral("重新登录"),
+                                  QStringLiteral("工具栏"), QStringLiteral("退出系统")}));
+}
+
+TEST_F(MainWindowTest, APanelReopensWhereItWasClosed)
+{
+    main->panelToggle(QStringLiteral("StatBotton"))->trigger();
+    main->panelToggle(QStringLiteral("StatBotton"))->trigger();
+    QWidget *p = main->panel(QStringLiteral("StatBotton"));
+    ASSERT_NE(p, nullptr);
+    p->move(140, 150);
+    const QPoint frameAt = p->pos();
+    p->close();
+    QApplication::processEvents();
+    main->panelToggle(QStringLiteral("StatBotton"))->trigger();
+    main->panelToggle(QStringLiteral("StatBotton"))->trigger();
+    ASSERT_NE(main->panel(QStringLiteral("StatBotton")), nullptr);
+    EXPECT_EQ(main->panel(QStringLiteral("StatBotton"))->pos(), frameAt);
+}
+
+TEST_F(MainWindowTest, TheHintClearsWhenThePointerLeavesAToolButton)
+{
+    QAction *tool = main->findChild<QAction *>(QStringLiteral("tool:进货单"));
+    ASSERT_NE(tool, nullptr);
+    tool->hover();
+    ASSERT_FALSE(main->hintPanel()->text().isEmpty());
+    QWidget *button = nullptr;
+    for (QToolBar *bar : main->findChildren<QToolBar *>())
+        if (QWidget *w = bar->widgetForAction(tool))
+            button = w;
+    ASSERT_NE(button, nullptr);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_TRUE(main->hintPanel()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, ACommandThatFailsIsToldAndTheMainWindowStays)
+{
+    struct Case {
+        const char *command, *breakIt, *mendIt;
+    } cases[] = {
+        {"查找中心", "ALTER TABLE purview RENAME TO purview_gone", "ALTER TABLE purview_gone RENAME TO purview"},
+        {"进货单", "ALTER TABLE purview RENAME TO purview_gone", "ALTER TABLE purview_gone RENAME TO purview"},
+        {"修改密码", "ALTER TABLE user_info RENAME TO user_info_gone", "ALTER TABLE user_info_gone RENAME TO user_info"},
+    };
+    grant("查找中心", false, true);
+    grant("进货单", false, true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        app->db().exec(QString::fromLatin1(c.breakIt));
+        app->dialogs.asked.clear();
+        main->run(QString::fromUtf8(c.command));
+        ASSERT_EQ(app->dialogs.asked.size(), 1);
+        EXPECT_TRUE(app->dialogs.lastText().contains(QStringLiteral("错误信息："))) << app->dialogs.lastText().toStdString();
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_TRUE(opened.isEmpty());
+        app->db().exec(QString::fromLatin1(c.mendIt));
+    }
+    main->run(QStringLiteral("查找中心")); // works again once the data is back
+    EXPECT_EQ(opened, QStringList{QStringLiteral("查找中心")});
 }

@@ -64,4 +64,33 @@ TEST_P(PasswordWindowTest, AClerkChangesTheBillPassword)
     EXPECT_EQ(stored(QStringLiteral("SELECT Pass FROM Clerk WHERE ClerkID='E1'")), QStringLiteral("p2"));
 }
 
+TEST_P(PasswordWindowTest, PasswordsFitWhereTheyAreChecked)
+{
+    TFSystem_password w(app->ctx);
+    struct Case {
+        QLineEdit *box;
+        int most;
+    } cases[] = {{w.UserOld, 8}, {w.UserNew, 8}, {w.UserConfirm, 8}, {w.ClerkOld, 10}, {w.ClerkNew, 10}, {w.ClerkConfirm, 10}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        c.box->clear();
+        QTest::keyClicks(c.box, QStringLiteral("123456789012"));
+        EXPECT_EQ(c.box->text().size(), c.most); // a longer one could never be typed at login
+    }
+}
+
+TEST_P(PasswordWindowTest, AFailingDatabaseIsToldAndTheWindowStays)
+{
+    TFSystem_password w(app->ctx);
+    w.show();
+    app->db().exec(QStringLiteral("ALTER TABLE user_info RENAME TO user_info_gone"));
+    w.ComboBox2->setEditText(QStringLiteral("系统管理员"));
+    w.UserOld->setText(QStringLiteral("123"));
+    QTest::mouseClick(w.UserOk, Qt::LeftButton);
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("该信息正被其它表单使用或网络出现故障，不能保存。"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.UserOld->text(), QStringLiteral("123"));
+    app->db().exec(QStringLiteral("ALTER TABLE user_info_gone RENAME TO user_info"));
+}
+
 VELMORA_ON_BOTH_ENGINES(PasswordWindowTest);

@@ -6,6 +6,7 @@
 #include "testapp.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -144,6 +145,23 @@ TEST_P(PopedomTest, QueryOnlyDisablesEditing)
     EXPECT_FALSE(window->tabs()->widget(0)->isEnabled());
     EXPECT_TRUE(window->setGrid()->isReadOnly());
     EXPECT_TRUE(window->userGrid()->isReadOnly());
+}
+
+TEST_P(PopedomTest, ARightsButtonThatCannotWriteIsToldAndTheWindowStays)
+{
+    addSet(QStringLiteral("店员"));
+    app->db().exec(QStringLiteral("ALTER TABLE purview RENAME TO purview_gone"));
+    window->allRadio[1]->click();
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("该信息正被其它表单使用或网络出现故障，不能保存。"));
+    EXPECT_TRUE(window->isVisible());
+    app->db().exec(QStringLiteral("ALTER TABLE purview_gone RENAME TO purview"));
+}
+
+TEST_P(PopedomTest, EscClosesTheWindow)
+{
+    focusOn(window->SaveButton);
+    QTest::keyClick(window->SaveButton, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
 }
 
 VELMORA_ON_BOTH_ENGINES(PopedomTest);
