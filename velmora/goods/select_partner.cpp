@@ -108,6 +108,15 @@ void TFSelect_corporation::find()
         app_.dialogs.inform(this, QStringLiteral("没有符合条件的记录。"));
 }
 
+void TFSelect_corporation::showNamed(const QString &name)
+{
+    query->clearParams();
+    query->setSql(kSelect + QStringLiteral(" WHERE ClientName=:name ORDER BY ClientID"));
+    query->setParam(QStringLiteral("name"), name);
+    query->open();
+    pickers::syncView(DBGridEh1);
+}
+
 QString TFSelect_corporation::clientId() const
 {
     return query->recNo() < 0 ? QString() : pickers::keyText(query->value(QStringLiteral("ClientID")));

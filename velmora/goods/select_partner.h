@@ -17,6 +17,8 @@ public:
 
     // 查找 (Ctrl+F): the ticked boxes' conditions; none ticked lists everyone.
     void find();
+    // Lists only the partners of exactly this name (a typed name several share).
+    void showNamed(const QString &name);
     // The partner of the current row; empty when the list is empty.
     QString clientId() const;
     QString clientName() const;
