@@ -81,25 +81,45 @@ void setStockAmount(Database &db, qlonglong headId, int amount)
             {{QStringLiteral("P_Amount"), amount}, {QStringLiteral("P_RecordID"), headId}});
 }
 
-QList<Batch> batches(Database &db, qlonglong headId, const QString &imei)
+// The oldest batches that cover `amount` units (the handset's own row for an
+// IMEI), read a page at a time: a line reads what it uses, not every batch of
+// a goods held in thousands.
+constexpr int kPage = 64;
+
+QList<Batch> batches(Database &db, qlonglong headId, const QString &imei, int amount)
 {
-    QString sql = QStringLiteral("SELECT RecordID, Amount FROM StockDetail WHERE OrderID = :P_OrderID");
-    Params params{{QStringLiteral("P_OrderID"), headId}};
-    if (!imei.isEmpty()) {
-        sql += QStringLiteral(" AND IMEI = :P_IMEI");
-        params.append({QStringLiteral("P_IMEI"), imei});
-    }
-    const RowSet rs = db.query(sql + QStringLiteral(" ORDER BY RecordID"), params);
     QList<Batch> out;
-    for (int i = 0; i < rs.size(); ++i)
-        out.append({sqlvalue::toInt(rs.value(i, 0)), int(sqlvalue::toInt(rs.value(i, 1)))});
+    if (!imei.isEmpty()) {
+        const RowSet rs = db.query(QStringLiteral("SELECT RecordID, Amount FROM StockDetail WHERE OrderID = :P_OrderID "
+                                                  "AND IMEI = :P_IMEI ORDER BY RecordID"),
+                                   {{QStringLiteral("P_OrderID"), headId}, {QStringLiteral("P_IMEI"), imei}});
+        for (int i = 0; i < rs.size(); ++i)
+            out.append({sqlvalue::toInt(rs.value(i, 0)), int(sqlvalue::toInt(rs.value(i, 1)))});
+        return out;
+    }
+    int covered = 0;
+    for (qlonglong after = 0; covered < amount;) {
+        const RowSet rs = db.query(QStringLiteral("SELECT RecordID, Amount FROM StockDetail WHERE OrderID = :P_OrderID "
+                                                  "AND RecordID > :P_After ORDER BY RecordID LIMIT %1")
+                                       .arg(kPage),
+                                   {{QStringLiteral("P_OrderID"), headId}, {QStringLiteral("P_After"), after}});
+        for (int i = 0; i < rs.size() && covered < amount; ++i) {
+            out.append({sqlvalue::toInt(rs.value(i, 0)), int(sqlvalue::toInt(rs.value(i, 1)))});
+            covered += out.last().amount;
+        }
+        if (rs.size() < kPage)
+            break;
+        after = sqlvalue::toInt(rs.value(rs.size() - 1, 0));
+    }
     return out;
 }
 
-QList<Money> layers(Database &db, qlonglong headId)
+// The `count` oldest cost layers of a head row.
+QList<Money> layers(Database &db, qlonglong headId, qsizetype count)
 {
-    const RowSet rs = db.query(QStringLiteral("SELECT InCost FROM StockCost WHERE OrderID = :P_OrderID ORDER BY RecordID"),
-                               {{QStringLiteral("P_OrderID"), headId}});
+    const RowSet rs = db.query(
+        QStringLiteral("SELECT InCost FROM StockCost WHERE OrderID = :P_OrderID ORDER BY RecordID LIMIT %1").arg(std::max<qsizetype>(count, 1)),
+        {{QStringLiteral("P_OrderID"), headId}});
     QList<Money> out;
     for (const QVariantList &row : rs.rows)
         out.append(Money::fromVariant(row.at(0)));
@@ -147,13 +167,10 @@ OutSide takeFromHead(Database &db, const QString &merchandiseId, int storehouseI
     const std::optional<Head> head = lockHead(db, merchandiseId, storehouseId);
     if (!head)
         throw StockRefusal(refusal);
-    OutSide out{*head, batches(db, head->recordId, imei)};
+    OutSide out{*head, batches(db, head->recordId, imei, amount)};
     if (out.batches.isEmpty())
         throw StockRefusal(refusal);
-    if (options.requireCostLayers
-        && sqlvalue::toInt(db.scalar(QStringLiteral("SELECT count(*) FROM StockCost WHERE OrderID = :P_OrderID"),
-                                     {{QStringLiteral("P_OrderID"), head->recordId}}))
-               == 0)
+    if (options.requireCostLayers && layers(db, head->recordId, 1).isEmpty())
         throw StockRefusal(refusal);
     if (head->amount < amount)
         throw StockRefusal(tooLittleStockMessage(goodsName));
@@ -226,7 +243,7 @@ Money PostStockOut(Database &db, const StockOutLine &line, const StockOutOptions
     const QString imei = line.imei.trimmed();
     const OutSide out =
         takeFromHead(db, line.merchandiseId, line.storehouseId, imei, line.amount, line.goodsName, options, warnings);
-    const Money cost = LineOutCost(layers(db, out.head.recordId), amountsOf(out.batches), line.amount, imei);
+    const Money cost = LineOutCost(layers(db, out.head.recordId, out.batches.size()), amountsOf(out.batches), line.amount, imei);
     if (!imei.isEmpty()) {
         RemoveStockRow(db, line.merchandiseId, imei, out.head.recordId, line.storehouseId);
         return cost;
@@ -250,7 +267,7 @@ Money MoveStockLine(Database &db, const StockMoveLine &line, StockWarnings *warn
     const QString imei = line.imei.trimmed();
     const OutSide out = takeFromHead(db, line.merchandiseId, line.fromStorehouseId, imei, line.amount, line.goodsName,
                                      {RefusalEnding::TwoBlanks, false}, warnings);
-    const QList<Money> costs = layers(db, out.head.recordId);
+    const QList<Money> costs = layers(db, out.head.recordId, out.batches.size());
     // Each (amount, unit cost) becomes one batch and one layer of the target.
     QList<std::pair<int, Money>> moved;
     if (!imei.isEmpty()) {
@@ -337,10 +354,10 @@ Money LineOutCost(Database &db, const StockOutLine &line)
     if (rs.isEmpty())
         return {};
     const qlonglong headId = headFrom(rs).recordId;
-    const QList<Batch> bs = batches(db, headId, imei);
+    const QList<Batch> bs = batches(db, headId, imei, line.amount);
     if (bs.isEmpty())
         return {};
-    return LineOutCost(layers(db, headId), amountsOf(bs), line.amount, imei);
+    return LineOutCost(layers(db, headId, bs.size()), amountsOf(bs), line.amount, imei);
 }
 
 Money GetInCost(Database &db, const QString &merchandiseId, const QString &storehouseName)

@@ -5,6 +5,7 @@
 #include "report_preview.h"
 #include "small_dialogs.h"
 #include "stock_ledger.h"
+#include "stock_value.h"
 #include "testapp.h"
 
 #include <QComboBox>
@@ -205,6 +206,25 @@ TEST_P(MoreBillsTest, IssuingLinesTakeConsecutiveOldestUnits)
         EXPECT_EQ(stock(kShop), QStringLiteral("2:2@120")); // the first layer went with its batch
         EXPECT_EQ(Money::fromVariant(db().scalar(QStringLiteral("SELECT sum(TotalCost) FROM LoseDetail"))), Money::fromUnits(340));
     }
+}
+
+TEST_P(MoreBillsTest, ALineSpanningManyBatchesIsValuedAndPostedWhole)
+{
+    // More batches than the ledger reads at once.
+    for (int cost = 1; cost <= 150; ++cost)
+        receive(kShop, "CABLE", 1, cost);
+    store::StockOutLine out{QStringLiteral("CABLE"), kShop, QString(), 140, QStringLiteral("数据线")};
+    // Units 6..145: costs 6 + ... + 145.
+    EXPECT_EQ(store::ValueStockLine(db(), out, 5, false).cost, Money::fromUnits((6 + 145) * 140 / 2));
+    EXPECT_EQ(store::LineOutCost(db(), out), Money::fromUnits(141 * 140 / 2));
+    Transaction tx(db());
+    store::StockMoveLine move{QStringLiteral("CABLE"), kShop, kSecond, QString(), QString(), 0, 140, QStringLiteral("数据线")};
+    EXPECT_EQ(store::MoveStockLine(db(), move), Money::fromUnits(141 * 140 / 2));
+    out.amount = 5;
+    EXPECT_EQ(store::PostStockOut(db(), out), Money::fromUnits(141 + 142 + 143 + 144 + 145));
+    tx.commit();
+    EXPECT_EQ(stock(kShop), QStringLiteral("5:1@146,1@147,1@148,1@149,1@150"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM StockCost WHERE OrderID=(SELECT RecordID FROM StockMaster WHERE StorehouseID=2)")).toInt(), 140);
 }
 
 TEST_P(MoreBillsTest, AHandsetLineCostsTheOldestLayerWhicheverHandsetGoes)
