@@ -286,10 +286,11 @@ TFGoods_client_data::TFGoods_client_data(AppContext &app, const QString &imei, Q
 {
     setObjectName(QStringLiteral("TFGoods_client_data"));
     setWindowTitle(QStringLiteral("销售资料"));
+    // The latest sale: a handset sold, returned and sold again shows its second buyer.
     const RowSet rs = app.data.ADOConnection1.query(QStringLiteral("Select SD.*,Buyer.BuyerName,Buyer.Phone As BuyerPhone "
                                                                    "From SellDetail AS SD "
                                                                    "LEFT JOIN Buyer ON Buyer.BuyerID=SD.BuyerID "
-                                                                   "Where IMEI=:IMEI ORDER BY SD.RecordID"),
+                                                                   "Where IMEI=:IMEI AND IMEI<>'' ORDER BY SD.RecordID DESC"),
                                                     {{QStringLiteral("IMEI"), imei}});
     auto v = [&](const char *column) { return rs.isEmpty() ? QVariant() : rs.value(0, QString::fromLatin1(column)); };
     auto add = [this](QFormLayout *form, const QString &caption, const QString &text) {

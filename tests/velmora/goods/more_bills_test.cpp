@@ -1,4 +1,5 @@
 // The returns, the transfer and the overflow family on both engines.
+#include "bill_dialogs.h"
 #include "dataset.h"
 #include "numeric_edit.h"
 #include "goods_bills_more.h"
@@ -361,6 +362,28 @@ TEST_P(MoreBillsTest, ASalesReturnTakesBackOnlyHandsetsNotInStock)
     ASSERT_TRUE(w.save());
     EXPECT_EQ(stock(kShop, "PHONE"), QStringLiteral("2:860001@1000,860009@800")); // at the refund price
     EXPECT_EQ(factCost("K1"), Money::fromUnits(200));                                   // paid in full
+}
+
+TEST_P(MoreBillsTest, TheSaleRecordButtonShowsTheLatestSaleOfTheLinesHandset)
+{
+    for (const char *bill : {"X1", "X2"}) {
+        db().exec(QStringLiteral("INSERT INTO SellMaster(OrderID, SellDate, StorehouseID, ClientID, ClerkID) VALUES(:o, '2026-12-01', 1, 'K1', 'E1')"),
+                  {{QStringLiteral("o"), QString::fromLatin1(bill)}});
+        db().exec(QStringLiteral("INSERT INTO SellDetail(OrderID, MerchandiseID, MerchandiseName, IMEI, Amount) VALUES(:o, 'PHONE', '甲机', '860001', 1)"),
+                  {{QStringLiteral("o"), QString::fromLatin1(bill)}});
+    }
+    TFGoods_sell_untread w(app->ctx);
+    ASSERT_TRUE(line(w, "PHONE", 1, "800", "860001"));
+    auto *button = w.findChild<QPushButton *>(QStringLiteral("SellDataButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("销售资料"));
+    QString shown;
+    app->dialogs.onDialog([&shown](QDialog *d) {
+        shown = static_cast<TFGoods_client_data *>(d)->shown(QStringLiteral("销售单据号"));
+        return int(QDialog::Rejected);
+    });
+    button->click();
+    EXPECT_EQ(shown, QStringLiteral("X2"));
 }
 
 TEST_P(MoreBillsTest, EachBillPrintsThroughItsTemplateWithItsHeader)
