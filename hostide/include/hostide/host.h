@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ public:
     // "OptionSettings.put_HelpOnTop(-1)", "AppSettings.put_NavFile(\"x\")".
     const std::vector<std::string> &calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
-    // Calls named so ("OptionSettings.get_HelpOnTop") fail from now on.
+    // Calls named so fail from now on: the bare name
+    // ("OptionSettings.get_HelpOnTop") or the call with its arguments
+    // ("UpdateAgent.SetCheckInterval(\"KRDEV-8.0\", 15)").
     void failOn(const std::string &call, HRESULT hr, const std::string &description = {});
     void clearFailures() { m_failures.clear(); }
     // Reads failures from text "Op=0x800407D0:description;Op2=..." (the
@@ -60,6 +63,18 @@ public:
     void setBrokenObjectManager(bool broken) { m_brokenObjMgr = broken; }
     bool brokenObjectManager() const { return m_brokenObjMgr; }
 
+    // Answers of IsValidPath and CreateFolder for one path (otherwise the
+    // usual rule: an absolute path is valid; creating makes the folder).
+    void answerIsValidPath(const QString &path, bool valid) { m_validPaths[path] = valid; }
+    void answerCreateFolder(const QString &path, bool created) { m_createdFolders[path] = created; }
+    std::optional<bool> isValidPathAnswer(const QString &path) const;
+    std::optional<bool> createFolderAnswer(const QString &path) const;
+
+    // Crossmend's database chooser: the chosen connection text, or none
+    // when the user cancels (unset: cancels). Its advanced settings dialog.
+    std::function<std::optional<QString>(const QString &current)> chooseCrossmendDatabase;
+    std::function<void()> onCrossmendAdvancedSettings;
+
     // What the shell does with its output, status and progress.
     std::function<void(const QString &)> onOutput;
     std::function<void(const QString &pane, const QString &text)> onStatusText;
@@ -77,6 +92,8 @@ private:
     std::map<std::string, Failure> m_failures;
     QString m_openProject;
     bool m_brokenObjMgr = false;
+    std::map<QString, bool> m_validPaths;
+    std::map<QString, bool> m_createdFolders;
     std::vector<DWORD> m_cookies;
 };
 
