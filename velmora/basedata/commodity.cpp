@@ -44,7 +44,8 @@ TFSetup_commodity::TFSetup_commodity(AppContext &app, QWidget *parent)
                            QStringLiteral("商品编号和商品名称不能为空。"), QStringLiteral("不能删除商品类别。"),
                            QStringLiteral("不能修改商品类别。"),
                            QStringLiteral("删除该商品类别将会把下一级类别和所包含的商品资料一起删除，是否确定删除？"),
-                           QStringLiteral("Merchandise"), QStringLiteral("MerchandiseTypeID"), false},
+                           QStringLiteral("Merchandise"), QStringLiteral("MerchandiseTypeID"), false, QStringLiteral("MerchandiseName"),
+                           QStringLiteral("下级类别“%2”中还有商品“%1”，不能删除。")},
                           this);
     tree_->ask = [this](const QString &caption, const QString &label, const QString &text) {
         return MyInputBox(this->app(), this, caption, label, text);

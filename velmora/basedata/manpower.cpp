@@ -56,7 +56,8 @@ TFSetup_manpower::TFSetup_manpower(AppContext &app, QWidget *parent)
                            QStringLiteral("部门类别名称不能相同。"), QStringLiteral("保存失败，请检查。"),
                            QStringLiteral("不能删除部门。"), QStringLiteral("不能修改部门。"),
                            QStringLiteral("删除该部门类别将会把下一级类别和所包含的员工资料一起删除，是否确定删除？"),
-                           QStringLiteral("Clerk"), QStringLiteral("DepartID"), true},
+                           QStringLiteral("Clerk"), QStringLiteral("DepartID"), true, QStringLiteral("ClerkName"),
+                           QStringLiteral("下级部门“%2”中还有员工“%1”，不能删除。")},
                           this);
     tree_->ask = [this](const QString &caption, const QString &label, const QString &text) {
         return MyInputBox(this->app(), this, caption, label, text);

@@ -1,5 +1,8 @@
 #include "list_window.h"
 
+#include "numeric_edit.h"
+#include "schema/schema.h"
+
 #include "app_context.h"
 #include "dataset.h"
 #include "dataset_model.h"
@@ -315,12 +318,30 @@ void LevelTree::deleteNode()
                 {{QStringLiteral("c"), node}, {QStringLiteral("up"), up}});
         tx.commit();
     } catch (const DbError &) {
-        app_.dialogs.say(this, kFailedDelete);
+        app_.dialogs.say(this, heldBelow(node));
         return;
     }
     setCurrentItem(parentItem);
     delete item;
     emit edited();
+}
+
+QString LevelTree::heldBelow(const QString &node)
+{
+    if (def_.rowsNameColumn.isEmpty())
+        return kFailedDelete;
+    try {
+        const RowSet rs = app_.data.ADOConnection1.query(
+            QStringLiteral("SELECT r.%1, t.%2 FROM %3 r JOIN %4 t ON t.%5 = r.%6 WHERE r.%6 LIKE :below ESCAPE '\\' "
+                           "ORDER BY r.%6, r.%1")
+                .arg(def_.rowsNameColumn, def_.nameColumn, def_.rowsTable, def_.table, def_.idColumn, def_.rowsColumn),
+            {{QStringLiteral("below"), Database::likeEscape(node) + QStringLiteral("_%")}});
+        if (!rs.isEmpty())
+            return def_.heldBelow.arg(rs.value(0, 0).toString(), rs.value(0, 1).toString());
+    } catch (const DbError &) {
+        // the network itself: the fixed text says so
+    }
+    return kFailedDelete;
 }
 
 void LevelTree::contextMenuEvent(QContextMenuEvent *e)
@@ -356,6 +377,14 @@ QLineEdit *RecordDialog::addText(const QString &field, const QString &label, boo
     e->setObjectName(field);
     if (password)
         e->setEchoMode(QLineEdit::Password);
+    // The box holds what its column holds: its width, or an amount.
+    if (const int width = schema::columnWidth(ds_.updateTable(), field); width > 0)
+        e->setMaxLength(width);
+    if (ds_.hasField(field) && ds_.field(field).kind == ColumnKind::Money) {
+        NumberFormat amount = NumberFormat::money();
+        amount.negative = true;
+        e->setValidator(new NumberValidator(amount, e));
+    }
     form_->addRow(label, e);
     bindings_.append({field, e, TextKind});
     return e;
@@ -531,7 +560,9 @@ bool RecordDialog::store()
                 }
                 v = QVariant::fromValue(m);
             } else {
-                v = t;
+                // A key is kept in one form: trimmed here, where it is typed (a password as typed).
+                const bool secret = static_cast<QLineEdit *>(b.editor)->echoMode() != QLineEdit::Normal;
+                v = secret ? t : t.trimmed();
             }
             break;
         }

@@ -80,6 +80,9 @@ struct LevelTreeDef {
     QString nameClash, addFailed, rootDelete, rootRename, deleteQuestion;
     QString rowsTable, rowsColumn; // the rows of a node, deleted with it
     bool trimmedEndsAdd = false;   // a blank-after-trimming answer ends the add loop
+    // A delete refused because a lower level still holds rows names the first
+    // of them: "%1" its name (this column), "%2" the level holding it.
+    QString rowsNameColumn, heldBelow;
 };
 
 // A tree of level codes: three digits per level, the root has the empty code.
@@ -118,6 +121,7 @@ signals:
 private:
     bool allowed();
     bool nameTaken(const QString &name);
+    QString heldBelow(const QString &node);
     void addChildren(QTreeWidgetItem *parent, const QString &code);
     AppContext &app_;
     LevelTreeDef def_;

@@ -410,7 +410,7 @@ bool TFfrPrview::event(QEvent *e)
 void TFfrPrview::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    btn100_->click(); // activation may not be reported when shown (offscreen)
+    setZoom(Zoom::PageWidth); // the whole width of the page, without a sideways scroll
 }
 
 void TFfrPrview::resizeEvent(QResizeEvent *e)

@@ -114,7 +114,7 @@ TEST_P(CommodityTest, DeletingACategoryTakesItsGoodsAndLowerLevelsOrNothing)
     select(QStringLiteral("配件"));
     app->dialogs.answer(Answer::Ok);
     window->tree()->deleteNode();
-    EXPECT_EQ(last(), QStringLiteral("网络故障或者该信息正被其它表单使用，不能删除。"));
+    EXPECT_EQ(last(), QStringLiteral("下级类别“电池”中还有商品“电池1”，不能删除。")); // names what holds it
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MerchandiseType WHERE MerchandiseTypeID LIKE '002%'")), 2);
 
     select(QStringLiteral("手机"));

@@ -1,5 +1,8 @@
 #include "basedata_fixture.h"
 #include "corporation.h"
+#include "schema/schema.h"
+
+#include <QLineEdit>
 
 class CorporationTest : public WindowTest<TFSetup_corporation> {
 protected:
@@ -124,6 +127,26 @@ TEST_P(CorporationTest, AddingThroughTheFormAndDeletingAPartnerABillNames)
     focusOn(window->grid()->view());
     QTest::keyClick(window->grid()->view(), Qt::Key_Delete);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Client WHERE ClientID='C9'")), 0);
+}
+
+TEST_P(CorporationTest, TheFormKeepsKeysTrimmedAndWithinTheirColumns)
+{
+    open();
+    window->tree()->setCurrentItem(window->tree()->topLevelItem(1));
+    int nameRoom = 0;
+    app->dialogs.onDialog([&nameRoom](QDialog *d) {
+        auto *id = d->findChild<QLineEdit *>(QStringLiteral("ClientID"));
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("ClientName"));
+        id->insert(QStringLiteral("  C8 "));
+        name->insert(QString(300, QLatin1Char('x')));
+        nameRoom = name->text().size();
+        name->setText(QStringLiteral(" 钱七 "));
+        clickOk(d);
+        return -1;
+    });
+    window->AddButton->click();
+    EXPECT_EQ(nameRoom, schema::columnWidth(QStringLiteral("Client"), QStringLiteral("ClientName")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Client WHERE ClientID='C8' AND ClientName='钱七'")), 1);
 }
 
 TEST_P(CorporationTest, SearchPrintAndExport)

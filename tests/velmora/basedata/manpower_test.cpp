@@ -100,7 +100,7 @@ TEST_P(ManpowerTest, DeletingADepartmentTakesItsStaffAndLowerDepartmentsWithoutS
     select(QStringLiteral("维修部"));
     app->dialogs.answer(Answer::Ok);
     window->tree()->deleteNode();
-    EXPECT_EQ(last(), QStringLiteral("网络故障或者该信息正被其它表单使用，不能删除。"));
+    EXPECT_EQ(last(), QStringLiteral("下级部门“二组”中还有员工“丙”，不能删除。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Clerk")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CompanyConstruction")), 2);
 }

@@ -199,7 +199,7 @@ TEST_F(PreviewTest, PageButtonsAndKeysMoveThroughPages)
     EXPECT_FALSE(button(&preview, "btnLast")->isEnabled());
 }
 
-TEST_F(PreviewTest, ZoomButtonsAndReturnTo100OnShow)
+TEST_F(PreviewTest, ZoomButtonsAndPageWidthOnShow)
 {
     EXPECT_EQ(preview.zoomMode(), TFfrPrview::Zoom::Percent100);
     EXPECT_DOUBLE_EQ(preview.scale(), 1.0);
@@ -220,8 +220,8 @@ TEST_F(PreviewTest, ZoomButtonsAndReturnTo100OnShow)
     EXPECT_LE(page->height(), preview.height());
     preview.hide();
     preview.show();
-    EXPECT_EQ(preview.zoomMode(), TFfrPrview::Zoom::Percent100);
-    EXPECT_NEAR(page->width(), paper.width(), 1);
+    EXPECT_EQ(preview.zoomMode(), TFfrPrview::Zoom::PageWidth);
+    EXPECT_NEAR(page->width(), paper.width() * width, 1);
 }
 
 TEST_F(PreviewTest, EscCancelsAndExitAccepts)
