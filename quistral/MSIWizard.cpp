@@ -161,10 +161,37 @@ void CMSIWizard::Convert()
     CheckHost(shell->ShellFinish(2), shell, IID_IIdeShell);
 }
 
-HRESULT CMSIWizard::ShowMSTWizard(std::int32_t *result)
+HRESULT CMSIWizard::ShowMSTWizard(BSTR *mstFile, BSTR *baseMsi, BSTR *transformList, std::int32_t *result)
 {
-    // The transform pages come later: nothing to show yet.
     *result = 0;
+    try {
+        mstPath = QString::fromStdString(com::toAnsi(*mstFile));
+        packagePath = QString::fromStdString(com::toAnsi(*baseMsi));
+        transforms = QString::fromStdString(com::toAnsi(*transformList));
+        SetWizardMode();
+        SetTitle(QuistralModule().LoadString(IDS_MST_CAPTION));
+        CIntroMST intro;
+        CMSTFile file;
+        CApplyTransforms apply;
+        int outcome;
+        {
+            PagesOfRun pages(this, {&intro, &file, &apply});
+            outcome = DoModal();
+        }
+        if (outcome != ID_WIZFINISH)
+            return S_OK;
+        // New strings replace the caller's, each old one freed as it goes.
+        auto replace = [](BSTR *slot, const QString &text) {
+            BSTR fresh = com::allocFromAnsi(text.toStdString());
+            SysFreeString(*slot);
+            *slot = fresh;
+        };
+        replace(transformList, transforms);
+        replace(mstFile, mstPath);
+        replace(baseMsi, packagePath);
+        *result = 1;
+    }
+    KR_CATCH_ALL
     return S_OK;
 }
 
@@ -180,12 +207,13 @@ HRESULT CMSIWizard::XMSIWizard::ShowWizard(BSTR bstrMsiFileName, BSTR *, BSTR *,
     return static_cast<CMSIWizard *>(m_outer)->ShowWizard(bstrMsiFileName, lResult);
 }
 
-HRESULT CMSIWizard::XMSIWizard::ShowMSTWizard(BSTR *, BSTR *, BSTR *, std::int32_t *lResult)
+HRESULT CMSIWizard::XMSIWizard::ShowMSTWizard(BSTR *bstrMstFileName, BSTR *bstrBaseMsi, BSTR *bstrMSTsToApply,
+                                              std::int32_t *lResult)
 {
     PLINTH_MANAGE_STATE(&QuistralModule());
-    if (!lResult)
+    if (!lResult || !bstrMstFileName || !bstrBaseMsi || !bstrMSTsToApply)
         return E_POINTER;
-    return static_cast<CMSIWizard *>(m_outer)->ShowMSTWizard(lResult);
+    return static_cast<CMSIWizard *>(m_outer)->ShowMSTWizard(bstrMstFileName, bstrBaseMsi, bstrMSTsToApply, lResult);
 }
 
 // ---- IStatusEvent -----------------------------------------------------------

@@ -19,7 +19,7 @@ public:
     ~CMSIWizard() override;
 
     HRESULT ShowWizard(BSTR msiFileName, std::int32_t *result);
-    HRESULT ShowMSTWizard(std::int32_t *result);
+    HRESULT ShowMSTWizard(BSTR *mstFile, BSTR *baseMsi, BSTR *transformList, std::int32_t *result);
 
     // The host's shell and project defaults; E_NOINTERFACE (raised) when
     // the host did not give them.

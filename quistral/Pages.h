@@ -5,6 +5,8 @@
 
 #include "plinth/propsheet.h"
 
+#include <memory>
+
 class CMSIWizard;
 
 // What every page shares: the wizard, the fonts and the Cancel question.
@@ -41,6 +43,46 @@ public:
 private:
     bool Finish();
 };
+
+class CIntroMST : public CWizardPage {
+public:
+    CIntroMST();
+    BOOL OnSetActive() override;
+    void InitializeFirstPage() override;
+    QString GetHelpTopic() const override;
+};
+
+class CMSTFile : public CWizardPage {
+public:
+    CMSTFile();
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnCommand(unsigned id, int code) override;
+    QString GetHelpTopic() const override;
+
+private:
+    void UpdateButtons();
+};
+
+class CTransformListBox;
+
+class CApplyTransforms : public CWizardPage {
+public:
+    CApplyTransforms();
+    ~CApplyTransforms() override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnWizardFinish() override;
+    QString GetHelpTopic() const override;
+    CTransformListBox *Editor() const { return m_editor.get(); }
+
+private:
+    std::unique_ptr<CTransformListBox> m_editor;
+};
+
+// A base package path as the MST wizard accepts it: a drive or network
+// path, or an absolute path of this platform. Nothing is checked on disk.
+bool IsWellFormedPath(const QString &path);
 
 // Joins path parts with "/" unless they already meet at a separator.
 QString JoinPath(const QString &folder, const QString &part);

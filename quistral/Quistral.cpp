@@ -16,6 +16,9 @@
 
 void BuildIntro(QWidget *page);
 void BuildFileLocations(QWidget *page);
+void BuildIntroMST(QWidget *page);
+void BuildMSTFile(QWidget *page);
+void BuildApplyTransforms(QWidget *page);
 
 namespace {
 
@@ -84,10 +87,25 @@ public:
             {IDS_CANNOT_CREATE_FOLDER, "Unable to create the folder: \"%s\""},
             {IDS_CONVERTING, "Converting Package"},
             {IDS_READY, "Ready"},
+            {IDS_MST_TRANSFORMS_CAPTION, "Provide a list of additional transforms to be applied."},
+            {IDS_MST_ADDL_TITLE, "Additional Transforms"},
+            {IDS_MST_ADDL_SUBTITLE, "Specify additional transforms to apply before editing the MSI file"},
+            {IDS_MST_INFO_TITLE, "Transform Information"},
+            {IDS_MST_INFO_SUBTITLE, "Specify the name of the base MSI file"},
+            {IDS_MSI_FILTER, "MSI Database Files (*.MSI)|*.msi||"},
+            {IDS_MST_FILTER, "Transform Files (*.MST)|*.mst||"},
+            {IDS_MST_CAPTION, "Open MST Wizard"},
+            {IDS_LIST_NEW, "New (Insert)"},
+            {IDS_LIST_DELETE, "Delete (Delete)"},
+            {IDS_LIST_UP, "Move Up (Alt+Up Arrow)"},
+            {IDS_LIST_DOWN, "Move Down (Alt+Down Arrow)"},
         };
         m_resources.dialogs = {
             {IDD_INTRO, {"Open MSI/MSM Wizard", &BuildIntro}},
             {IDD_FILE_LOCATIONS, {"Open MSI/MSM Wizard", &BuildFileLocations}},
+            {IDD_INTRO_MST, {"Open MST Wizard", &BuildIntroMST}},
+            {IDD_MST_FILE, {"Open MST Wizard", &BuildMSTFile}},
+            {IDD_APPLY_TRANSFORMS, {"Open MST Wizard", &BuildApplyTransforms}},
         };
         m_resources.registryScripts = {{IDR_MSIWIZARD, kMSIWizardScript}};
         m_resources.bitmaps = {

@@ -13,6 +13,9 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <vector>
+
 MainWindow::MainWindow(hostide::Host &host, QWidget *parent) : QMainWindow(parent), m_host(host)
 {
     setWindowTitle(QStringLiteral("Karrowin Developer"));
@@ -21,6 +24,8 @@ MainWindow::MainWindow(hostide::Host &host, QWidget *parent) : QMainWindow(paren
     QMenu *file = menuBar()->addMenu(tr("&File"));
     QAction *openPackage = file->addAction(tr("Open MSI/MSM..."), this, &MainWindow::chooseAndOpenPackage);
     openPackage->setObjectName(QStringLiteral("actionOpenPackage"));
+    QAction *openTransform = file->addAction(tr("Open Transform..."), this, &MainWindow::chooseAndOpenTransform);
+    openTransform->setObjectName(QStringLiteral("actionOpenTransform"));
     file->addAction(tr("E&xit"), this, &QWidget::close);
     QMenu *tools = menuBar()->addMenu(tr("&Tools"));
     QAction *options = tools->addAction(tr("&Options..."), this, &MainWindow::showOptions);
@@ -119,51 +124,86 @@ void MainWindow::chooseAndOpenPackage()
         openPackage(files.first());
 }
 
-int MainWindow::openPackage(const QString &path)
+namespace {
+
+// Calls a method of KRWI.MSIWizard through IDispatch; the arguments in
+// their declared order. Reports a failure to the output and gives -1.
+int callWizard(MainWindow *window, const char *method, std::vector<VARIANT> args)
 {
-    auto fail = [this](const char *step, HRESULT hr) {
+    auto fail = [window](const QString &step, HRESULT hr) {
         const std::string why = com::systemMessage(hr);
-        output(QStringLiteral("%1 failed: %2 (0x%3)")
-                   .arg(QLatin1String(step), QString::fromStdString(why.empty() ? "Unknown error" : why))
-                   .arg(quint32(hr), 8, 16, QLatin1Char('0')));
+        window->output(QStringLiteral("%1 failed: %2 (0x%3)")
+                           .arg(step, QString::fromStdString(why.empty() ? "Unknown error" : why))
+                           .arg(quint32(hr), 8, 16, QLatin1Char('0')));
         return -1;
     };
     CLSID clsid;
     HRESULT hr = CLSIDFromProgID(CComBSTR("KRWI.MSIWizard"), &clsid);
     if (FAILED(hr))
-        return fail("Finding KRWI.MSIWizard", hr);
-    int lResult = -1;
-    {
-        CComPtr<IDispatch> wizard;
-        hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void **>(&wizard));
-        if (FAILED(hr))
-            return fail("Creating KRWI.MSIWizard", hr);
-        CComBSTR name("ShowWizard");
-        LPOLESTR names[] = {name};
-        DISPID id = DISPID_UNKNOWN;
-        hr = wizard->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-        if (FAILED(hr))
-            return fail("Looking up ShowWizard", hr);
-        CComBSTR package(path.toStdString()), baseMsi, transforms;
-        VARIANT args[3]; // last first
-        for (auto &a : args)
-            VariantInit(&a);
-        args[0].vt = VT_BSTR | VT_BYREF;
-        args[0].pbstrVal = &transforms.m_str;
-        args[1].vt = VT_BSTR | VT_BYREF;
-        args[1].pbstrVal = &baseMsi.m_str;
-        args[2].vt = VT_BSTR;
-        args[2].bstrVal = package;
-        DISPPARAMS params{args, nullptr, 3, 0};
-        CComVariant result;
-        hr = wizard->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
-        if (FAILED(hr))
-            return fail("ShowWizard", hr);
-        lResult = result.vt == VT_I4 ? result.lVal : -1;
-    }
-    output(QStringLiteral("Open MSI/MSM: lResult %1%2")
-               .arg(lResult)
-               .arg(lResult == 1 ? QStringLiteral(" (%1 opens in Direct Mode)").arg(path) : QString()));
+        return fail(QStringLiteral("Finding KRWI.MSIWizard"), hr);
+    CComPtr<IDispatch> wizard;
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void **>(&wizard));
+    if (FAILED(hr))
+        return fail(QStringLiteral("Creating KRWI.MSIWizard"), hr);
+    CComBSTR name(method);
+    LPOLESTR names[] = {name};
+    DISPID id = DISPID_UNKNOWN;
+    hr = wizard->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    if (FAILED(hr))
+        return fail(QStringLiteral("Looking up %1").arg(QLatin1String(method)), hr);
+    std::reverse(args.begin(), args.end()); // dispatch takes them last first
+    DISPPARAMS params{args.data(), nullptr, UINT(args.size()), 0};
+    CComVariant result;
+    hr = wizard->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+    if (FAILED(hr))
+        return fail(QLatin1String(method), hr);
+    return result.vt == VT_I4 ? result.lVal : -1;
+}
+
+VARIANT byRef(CComBSTR &text)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR | VT_BYREF;
+    v.pbstrVal = &text.m_str;
+    return v;
+}
+
+} // namespace
+
+int MainWindow::openPackage(const QString &path)
+{
+    CComBSTR package(path.toStdString()), baseMsi, transforms;
+    VARIANT in;
+    VariantInit(&in);
+    in.vt = VT_BSTR;
+    in.bstrVal = package;
+    const int lResult = callWizard(this, "ShowWizard", {in, byRef(baseMsi), byRef(transforms)});
+    if (lResult >= 0)
+        output(QStringLiteral("Open MSI/MSM: lResult %1%2")
+                   .arg(lResult)
+                   .arg(lResult == 1 ? QStringLiteral(" (%1 opens in Direct Mode)").arg(path) : QString()));
+    CoFreeUnusedLibraries();
+    return lResult;
+}
+
+void MainWindow::chooseAndOpenTransform()
+{
+    const QStringList files = plinth::dialogs().openFiles(
+        this, tr("Open Transform"), QStringLiteral("Transform Files (*.mst)"), QString(), false);
+    if (!files.isEmpty())
+        openTransform(files.first());
+}
+
+int MainWindow::openTransform(const QString &path)
+{
+    CComBSTR mst(path.toStdString()), baseMsi(""), transforms("");
+    const int lResult = callWizard(this, "ShowMSTWizard", {byRef(mst), byRef(baseMsi), byRef(transforms)});
+    if (lResult >= 0)
+        output(QStringLiteral("Open Transform: lResult %1, transform \"%2\", base package \"%3\", transforms \"%4\"")
+                   .arg(lResult)
+                   .arg(QString::fromStdString(mst.ansi()), QString::fromStdString(baseMsi.ansi()),
+                        QString::fromStdString(transforms.ansi())));
     CoFreeUnusedLibraries();
     return lResult;
 }

@@ -24,6 +24,11 @@ public:
     // Runs the Open MSI/MSM wizard on a package; returns its lResult (-1
     // when the wizard could not be called).
     int openPackage(const QString &path);
+    // File -> Open Transform...: asks for a transform, then openTransform().
+    void chooseAndOpenTransform();
+    // Runs the Open MST wizard with an empty base package and transform
+    // list; prints and returns its lResult (-1 when it could not be called).
+    int openTransform(const QString &path);
     void output(const QString &text);
 
 private:
