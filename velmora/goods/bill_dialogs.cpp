@@ -1,5 +1,9 @@
 #include "bill_dialogs.h"
 
+#include "guard.h"
+#include "numeric_edit.h"
+#include "schema/schema.h"
+
 #include "app_context.h"
 #include "bill_pickers.h"
 #include "dataset.h"
@@ -65,7 +69,8 @@ TFAddGoodsLines::TFAddGoodsLines(AppContext &app, TFGoodsBill &bill)
     Salesman = new QComboBox(this);
     Salesman->setObjectName(QStringLiteral("Salesman"));
     Salesman->setEditable(true);
-    Price = edit(this, QStringLiteral("Price"));
+    Price = new NumericEdit(NumberFormat::money(), this);
+    Price->setObjectName(QStringLiteral("Price"));
     StateYes = new QRadioButton(sale_ ? QStringLiteral("已收") : QStringLiteral("已付"), this);
     StateNo = new QRadioButton(sale_ ? QStringLiteral("未收") : QStringLiteral("未付"), this);
     GiftYes = new QRadioButton(QStringLiteral("有"), this);
@@ -79,6 +84,10 @@ TFAddGoodsLines::TFAddGoodsLines(AppContext &app, TFGoodsBill &bill)
     Memo->setMaximumHeight(50);
     IMEI = edit(this, QStringLiteral("IMEI"));
     SN = edit(this, QStringLiteral("SN"));
+    // Each box holds what its column holds.
+    GoodsID->setMaxLength(schema::columnWidth(QStringLiteral("Merchandise"), QStringLiteral("MerchandiseID")));
+    IMEI->setMaxLength(schema::columnWidth(bill.kind().detailTable, QStringLiteral("IMEI")));
+    SN->setMaxLength(schema::columnWidth(bill.kind().detailTable, QStringLiteral("SN")));
     OkButton = makeButton(this, QStringLiteral("OkButton"), QStringLiteral("确定"));
     CancelButton = makeButton(this, QStringLiteral("CancelButton"), QStringLiteral("取消"));
 
@@ -122,26 +131,27 @@ TFAddGoodsLines::TFAddGoodsLines(AppContext &app, TFGoodsBill &bill)
     if (sale_)
         FillClerkCombo(app_.data, Salesman, salesmanId_);
 
-    connect(GoodsID, &QLineEdit::editingFinished, this, &TFAddGoodsLines::goodsChanged);
-    connect(SelectButton, &QPushButton::clicked, this, [this] {
+    DialogService &d = app_.dialogs;
+    connect(GoodsID, &QLineEdit::editingFinished, this, guard::slot(d, this, [this] { goodsChanged(); }));
+    connect(SelectButton, &QPushButton::clicked, this, guard::slot(d, this, [this] {
         const bool picked = sale_ ? pickStockGoods(app_, this, bill_.ComboBox1->currentText()) : pickCatalogueGoods(app_, this);
         if (picked) {
             GoodsID->setText(app_.vars.SelMerchandiseID);
             goodsChanged();
         }
-    });
-    connect(Salesman, &QComboBox::activated, this, [this] {
+    }));
+    connect(Salesman, &QComboBox::activated, this, guard::slot(d, this, [this] {
         QString name;
         FindClerk(app_.data, Salesman->currentText(), salesmanId_, name);
-    });
-    connect(OkButton, &QPushButton::clicked, this, &TFAddGoodsLines::confirm);
+    }));
+    connect(OkButton, &QPushButton::clicked, this, guard::slot(d, this, [this] { confirm(); }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     auto *keys = FormKeys::install(this, FormKeys::Defaults | FormKeys::ArrowsMove);
-    keys->bindEnter(IMEI, [this] { confirm(); });
-    keys->bindEnter(GoodsID, [this] {
+    keys->bindEnter(IMEI, guard::slot(d, this, [this] { confirm(); }));
+    keys->bindEnter(GoodsID, guard::slot(d, this, [this] {
         goodsChanged();
         (sale_ ? static_cast<QWidget *>(StateDate) : Colour)->setFocus();
-    });
+    }));
 }
 
 void TFAddGoodsLines::goodsChanged()
@@ -162,6 +172,13 @@ bool TFAddGoodsLines::confirm()
         app_.dialogs.warn(this, QStringLiteral("商品名称不能为空。"));
         return false;
     }
+    bool priceOk = true;
+    const Money price = Price->text().trimmed().isEmpty() ? Money() : Price->value(&priceOk);
+    if (!priceOk) {
+        app_.dialogs.warn(this, QStringLiteral("单价不是正确的金额。"));
+        Price->setFocus();
+        return false;
+    }
     if (sale_) {
         QString name;
         FindClerk(app_.data, Salesman->currentText(), salesmanId_, name);
@@ -178,7 +195,7 @@ bool TFAddGoodsLines::confirm()
             lines.setValue(QStringLiteral("MerchandiseColorID"), colour);
         }
         lines.setValue(QStringLiteral("Amount"), 1);
-        lines.setValue(QStringLiteral("Cost"), Price->text());
+        lines.setValue(QStringLiteral("Cost"), QVariant::fromValue(price));
         const QString state = sale_ ? QStringLiteral("GatheringStates") : QStringLiteral("PaymentStates");
         const QString date = sale_ ? QStringLiteral("GatheringDate") : QStringLiteral("PaymentDate");
         lines.setValue(state, StateYes->isChecked());

@@ -9,6 +9,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class NumericEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -28,7 +29,7 @@ public:
     QLineEdit *GoodsName, *Unit, *Spec, *Config;
     QComboBox *Colour;   // purchase only
     QComboBox *Salesman; // sale only
-    QLineEdit *Price;
+    NumericEdit *Price;
     QRadioButton *StateYes, *StateNo;
     QRadioButton *GiftYes, *GiftNo; // sale only
     QDateEdit *StateDate;

@@ -15,6 +15,8 @@ ResolvedBill resolveGoodsBill(Database &db, const GoodsBillKind &kind, const Goo
         throw BillRefusal(m.noPartner);
     if (blank(h.storehouseName))
         throw BillRefusal(m.noStorehouse);
+    if (kind.flow == StockFlow::Move && blank(h.toStorehouseName))
+        throw BillRefusal(m.noToStorehouse);
     if (kind.hasMoney && blank(h.accountName))
         throw BillRefusal(m.noAccount);
     if (lineCount == 0)
@@ -30,6 +32,13 @@ ResolvedBill resolveGoodsBill(Database &db, const GoodsBillKind &kind, const Goo
     if (store.isEmpty())
         throw BillRefusal(m.badStorehouse);
     r.storehouseId = int(sqlvalue::toInt(store.value(0, 0)));
+    if (kind.flow == StockFlow::Move) {
+        const RowSet to = db.query(QStringLiteral("select StorehouseID from Storehouse where StorehouseName=:n"),
+                                   {{QStringLiteral("n"), h.toStorehouseName}});
+        if (to.isEmpty())
+            throw BillRefusal(m.badToStorehouse);
+        r.toStorehouseId = int(sqlvalue::toInt(to.value(0, 0)));
+    }
     if (kind.hasMoney) {
         const RowSet account = db.query(QStringLiteral("select AccountID from CostAccount where AccountName=:n"),
                                         {{QStringLiteral("n"), h.accountName}});
@@ -38,9 +47,12 @@ ResolvedBill resolveGoodsBill(Database &db, const GoodsBillKind &kind, const Goo
         r.accountId = account.value(0, 0);
     }
     if (kind.hasPartner) {
-        const RowSet client = db.query(QStringLiteral("select ClientID from Client where ClientName=:n ORDER BY ClientID"),
-                                       {{QStringLiteral("n"), h.partnerName}});
-        if (client.isEmpty())
+        // The partner picked wins; a bare name must name exactly one partner.
+        const RowSet client =
+            h.clientId.isEmpty()
+                ? db.query(QStringLiteral("select ClientID from Client where ClientName=:n"), {{QStringLiteral("n"), h.partnerName}})
+                : db.query(QStringLiteral("select ClientID from Client where ClientID=:c"), {{QStringLiteral("c"), h.clientId}});
+        if (client.size() != 1)
             throw BillRefusal(m.badPartner);
         r.clientId = client.value(0, 0).toString();
     }
@@ -49,25 +61,50 @@ ResolvedBill resolveGoodsBill(Database &db, const GoodsBillKind &kind, const Goo
 
 bool withinCreditLimit(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill)
 {
-    if (!kind.hasPartner || bill.header.open.isZero())
+    if (!kind.hasPartner || !kind.postsBalance || bill.header.open.isZero())
         return true;
     return store::CheckClientUpper(db, bill.clientId, kind.balance, bill.header.open);
 }
 
-void postGoodsBill(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill, DataSet &lines,
-                   store::StockWarnings *warnings)
+namespace {
+
+// The head rows the bill's lines post to in its (source) warehouse.
+QList<store::StockHeadKey> headsOf(const ResolvedBill &bill, const DataSet &lines)
+{
+    QList<store::StockHeadKey> heads;
+    const int goods = lines.fieldIndex(QStringLiteral("MerchandiseID"));
+    for (int row = 0; goods >= 0 && row < lines.recordCount(); ++row)
+        heads.append({bill.storehouseId, sqlvalue::toString(lines.valueAt(row, goods)).trimmed()});
+    return heads;
+}
+
+void postOnce(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill, DataSet &lines,
+              store::StockWarnings *warnings)
 {
     const GoodsBillHeader &h = bill.header;
     Transaction tx(db);
+    // What two bills saved at once both need is locked first, in one order:
+    // the partner whose balance moves, then the stock head rows.
+    if (kind.hasPartner && !h.open.isZero())
+        store::LockClient(db, bill.clientId);
+    store::LockStockHeads(db, headsOf(bill, lines), kind.flow == StockFlow::In);
 
-    QStringList cols{QStringLiteral("OrderID"), kind.dateColumn, QStringLiteral("StorehouseID")};
-    Params params{{QStringLiteral("OrderID"), h.orderId}, {kind.dateColumn, h.date}, {QStringLiteral("StorehouseID"), bill.storehouseId}};
+    QStringList cols{QStringLiteral("OrderID"), kind.dateColumn, kind.storehouseColumn};
+    Params params{{QStringLiteral("OrderID"), h.orderId}, {kind.dateColumn, h.date}, {kind.storehouseColumn, bill.storehouseId}};
+    if (kind.flow == StockFlow::Move) {
+        cols << kind.toStorehouseColumn;
+        params.append({kind.toStorehouseColumn, bill.toStorehouseId});
+    }
     if (kind.hasPartner) {
         cols << QStringLiteral("ClientID");
         params.append({QStringLiteral("ClientID"), bill.clientId});
     }
-    cols << QStringLiteral("ClerkID");
-    params.append({QStringLiteral("ClerkID"), h.clerkId});
+    cols << kind.clerkColumn;
+    params.append({kind.clerkColumn, h.clerkId});
+    if (kind.flow == StockFlow::Move) {
+        cols << kind.receiverColumn;
+        params.append({kind.receiverColumn, h.receiverId});
+    }
     if (kind.hasMoney) {
         cols << QStringLiteral("AccountID") << QStringLiteral("Cost") << QStringLiteral("TotalCost");
         params.append({QStringLiteral("AccountID"), bill.accountId});
@@ -81,7 +118,7 @@ void postGoodsBill(Database &db, const GoodsBillKind &kind, const ResolvedBill &
         marks << QLatin1Char(':') + c;
     db.exec(QStringLiteral("Insert Into %1(%2) Values(%3)").arg(kind.masterTable, cols.join(u','), marks.join(u',')), params);
 
-    if (kind.hasPartner && !h.open.isZero())
+    if (kind.hasPartner && kind.postsBalance && !h.open.isZero())
         store::PostClientBalance(db, bill.clientId, kind.balance, h.open);
 
     if (lines.isEditing())
@@ -104,10 +141,22 @@ void postGoodsBill(Database &db, const GoodsBillKind &kind, const ResolvedBill &
             in.inCost = Money::fromVariant(value(row, "Cost"));
             in.goodsName = name;
             store::PostStockIn(db, in, warnings);
+        } else if (kind.flow == StockFlow::Move) {
+            store::StockMoveLine move;
+            move.merchandiseId = goods;
+            move.fromStorehouseId = bill.storehouseId;
+            move.toStorehouseId = bill.toStorehouseId;
+            move.imei = imei;
+            move.sn = sqlvalue::toString(value(row, "SN"));
+            move.colorId = int(sqlvalue::toInt(value(row, "MerchandiseColorID")));
+            move.amount = amount;
+            move.goodsName = name;
+            store::MoveStockLine(db, move, warnings);
         } else {
             store::StockOutLine out{goods, bill.storehouseId, imei, amount, name};
             store::StockOutOptions options;
             options.ending = kind.ending;
+            options.requireCostLayers = kind.requireCostLayers;
             const Money cost = store::PostStockOut(db, out, options, warnings);
             if (kind.storesInCost)
                 lines.setValueQuietly(row, QStringLiteral("InCost"), QVariant::fromValue(cost));
@@ -115,4 +164,24 @@ void postGoodsBill(Database &db, const GoodsBillKind &kind, const ResolvedBill &
     }
     lines.applyUpdates();
     tx.commit();
+}
+
+} // namespace
+
+void postGoodsBill(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill, DataSet &lines,
+                   store::StockWarnings *warnings)
+{
+    // Warnings of an attempt the server aborted are not passed on twice.
+    struct Held : store::StockWarnings {
+        QList<store::StockWarning> list;
+        void stockWarning(const store::StockWarning &w) override { list.append(w); }
+    };
+    Held held;
+    runTransaction(db, [&] {
+        held.list.clear();
+        postOnce(db, kind, bill, lines, &held);
+    });
+    if (warnings)
+        for (const store::StockWarning &w : held.list)
+            warnings->stockWarning(w);
 }

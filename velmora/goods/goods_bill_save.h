@@ -25,8 +25,11 @@ struct GoodsBillHeader {
     QString orderId;
     QDateTime date;
     QString partnerName;
+    QString clientId; // the partner picked; empty: found by partnerName, which must then name one partner
     QString storehouseName;
+    QString toStorehouseName; // the transfer's receiving warehouse
     QString clerkId;
+    QString receiverId;       // the transfer's receiving clerk
     QString accountName;
     Money settled; // paid or received with the bill
     Money open;    // left owing
@@ -37,6 +40,7 @@ struct ResolvedBill {
     GoodsBillHeader header;
     QString clientId;
     int storehouseId = 0;
+    int toStorehouseId = 0;
     QVariant accountId;
 };
 
@@ -46,5 +50,7 @@ ResolvedBill resolveGoodsBill(Database &db, const GoodsBillKind &kind, const Goo
 bool withinCreditLimit(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill);
 // Writes the bill in one transaction. A ledger refusal (store::StockRefusal) or
 // a database error (DbError) undoes all of it; the lines stay in the data set.
+// A save the server aborts as a deadlock or serialization failure is run again
+// a few times before the error is let through.
 void postGoodsBill(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill, DataSet &lines,
                    store::StockWarnings *warnings);

@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "bill_dialogs.h"
+#include "bill_line_value.h"
 #include "bill_pickers.h"
 #include "dataset.h"
 #include "dataset_model.h"
@@ -9,7 +10,11 @@
 #include "dialogs.h"
 #include "excel_export.h"
 #include "goods_bill_save.h"
+#include "goods_bills_more.h"
+#include "guard.h"
 #include "helpers.h"
+#include "numeric_edit.h"
+#include "select_partner.h"
 #include "keys.h"
 #include "order_number.h"
 #include "report_preview.h"
@@ -23,13 +28,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,7 +57,7 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
 {
     setObjectName(kind.windowName);
     setWindowTitle(kind.caption);
-    resize(792, 473);
+    setSizeGripEnabled(true);
 
     Enumber = new QLineEdit(this);
     Enumber->setObjectName(QStringLiteral("Enumber"));
@@ -71,6 +77,7 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     ComboBox2->setInsertPolicy(QComboBox::NoInsert);
 
     auto *header = new QGridLayout;
+    headerLayout_ = header;
     header->addWidget(new QLabel(QStringLiteral("单据号："), this), 0, 0);
     header->addWidget(Enumber, 0, 1);
     header->addWidget(new QLabel(kind.dateLabel, this), 0, 2);
@@ -87,7 +94,7 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     }
     header->addWidget(new QLabel(kind.storehouseLabel, this), 1, 0);
     header->addWidget(ComboBox1, 1, 1);
-    header->addWidget(new QLabel(QStringLiteral("经手人："), this), 1, 2);
+    header->addWidget(new QLabel(kind.clerkLabel, this), 1, 2);
     header->addWidget(ComboBox2, 1, 3);
 
     DBGridEh1 = new DBGrid(this);
@@ -97,10 +104,9 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     Edit4->setObjectName(QStringLiteral("Edit4"));
     ComboBox3 = new QComboBox(this);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    NumEdit1 = new QLineEdit(this);
+    NumEdit1 = new NumericEdit(NumberFormat::money(), this);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setMaxLength(15);
-    NumEdit1->setAlignment(Qt::AlignRight);
     Label11 = new QLabel(QStringLiteral("0.00"), this);
     Label11->setObjectName(QStringLiteral("Label11"));
     auto *footer = new QGridLayout;
@@ -130,6 +136,13 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {PrintButton, ExportButton, SaveButton, BatchButton, AddButton, DeleteButton, CloseButton})
         buttons->addWidget(b);
+    for (const BillButton &extra : kind.extraButtons) {
+        QPushButton *b = makeButton(this, extra.objectName, extra.caption);
+        buttons->insertWidget(buttons->count() - 1, b);
+        connect(b, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this, action = extra.action] {
+            action(app_, this, *lines_);
+        }));
+    }
     buttons->addStretch();
 
     auto *l = new QVBoxLayout(this);
@@ -138,38 +151,48 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     l->addWidget(DBGridEh1, 1);
     l->addLayout(footer);
 
-    connect(PrintButton, &QPushButton::clicked, this, &TFGoodsBill::print);
-    connect(ExportButton, &QPushButton::clicked, this, &TFGoodsBill::exportLines);
-    connect(SaveButton, &QPushButton::clicked, this, &TFGoodsBill::save);
-    connect(BatchButton, &QPushButton::clicked, this, &TFGoodsBill::batchAdd);
-    connect(AddButton, &QPushButton::clicked, this, &TFGoodsBill::addLine);
-    connect(DeleteButton, &QPushButton::clicked, this, &TFGoodsBill::deleteLine);
-    connect(CloseButton, &QPushButton::clicked, this, &TFGoodsBill::reject);
-    connect(SelectButton, &QPushButton::clicked, this, [this] {
-        QString name;
-        Edit1->setText(pickPartnerName(app_, this, name) ? name : QString());
-    });
-    connect(Edit1, &QLineEdit::editingFinished, this, &TFGoodsBill::resolvePartner);
+    // Every event runs guarded: a failure is told and the bill keeps its lines.
+    DialogService &d = app_.dialogs;
+    using guard::slot;
+    connect(PrintButton, &QPushButton::clicked, this, slot(d, this, [this] { print(); }));
+    connect(ExportButton, &QPushButton::clicked, this, slot(d, this, [this] { exportLines(); }));
+    connect(SaveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(BatchButton, &QPushButton::clicked, this, slot(d, this, [this] { batchAdd(); }));
+    connect(AddButton, &QPushButton::clicked, this, slot(d, this, [this] { addLine(); }));
+    connect(DeleteButton, &QPushButton::clicked, this, slot(d, this, [this] { deleteLine(); }, guard::Failure::Delete));
+    connect(CloseButton, &QPushButton::clicked, this, slot(d, this, [this] { reject(); }));
+    connect(SelectButton, &QPushButton::clicked, this, slot(d, this, [this] {
+        QString id, name;
+        const bool picked = PickPartner(app_, this, id, name);
+        Edit1->setText(picked ? name : QString());
+        partnerId_ = picked ? id : QString();
+    }));
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { partnerId_.clear(); });
+    connect(Edit1, &QLineEdit::editingFinished, this, slot(d, this, [this] { resolvePartner(); }));
     connect(ComboBox2, &QComboBox::currentTextChanged, this, [this] { passwordFlag_ = true; });
-    connect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, this, &TFGoodsBill::resolveClerk);
-    connect(ComboBox2, &QComboBox::activated, this, &TFGoodsBill::resolveClerk);
+    connect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, this, slot(d, this, [this] { resolveClerk(); }));
+    connect(ComboBox2, &QComboBox::activated, this, slot(d, this, [this] { resolveClerk(); }));
     connect(NumEdit1, &QLineEdit::textEdited, this, &TFGoodsBill::settledEdited);
-    connect(DBGridEh1, &DBGrid::ellipsisClicked, this, &TFGoodsBill::ellipsis);
+    connect(DBGridEh1, &DBGrid::ellipsisClicked, this, [this](const QString &field) {
+        guard::run(app_.dialogs, this, [&] { ellipsis(field); });
+    });
+    connect(DBGridEh1, &DBGrid::editFailed, this, [this](const QString &text) { app_.dialogs.error(this, text); });
+    connect(DBGridEh1, &DBGrid::postRefused, this, [this] { app_.dialogs.error(this, guard::kSaveFailed); });
     connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
         if (field != QLatin1String("ColorName") && field != QLatin1String("SalesmanName") && field != QLatin1String("BuyerName"))
-            addLine();
+            guard::run(app_.dialogs, this, [this] { replaceGoods(); });
     });
 
     auto *keys = FormKeys::install(this, FormKeys::Defaults);
-    keys->bindCtrl(Qt::Key_P, [this] { print(); });
+    keys->bindCtrl(Qt::Key_P, slot(d, this, [this] { print(); }));
     keys->bindCtrl(Qt::Key_S, [this] { save(); });
-    keys->bindCtrl(Qt::Key_N, [this] { addLine(); });
-    keys->bindCtrl(Qt::Key_E, [this] { exportLines(); });
-    keys->bindDelete([this] { deleteLine(); });
-    keys->bindEnter(ComboBox2->lineEdit(), [this] {
+    keys->bindCtrl(Qt::Key_N, slot(d, this, [this] { addLine(); }));
+    keys->bindCtrl(Qt::Key_E, slot(d, this, [this] { exportLines(); }));
+    keys->bindDelete(slot(d, this, [this] { deleteLine(); }, guard::Failure::Delete));
+    keys->bindEnter(ComboBox2->lineEdit(), slot(d, this, [this] {
         resolveClerk();
         DBGridEh1->focusField(QStringLiteral("MerchandiseID"));
-    });
+    }));
 
     // Opening: the combos, today's date, the next number, an empty set of lines.
     FillStorehouseCombo(app_.data, ComboBox1);
@@ -195,6 +218,32 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
         lastLine_.insert(f, true);
     openLines();
     passwordFlag_ = true;
+    if (kind_.valuedFromLayers) // the lines cost what the new warehouse holds
+        connect(ComboBox1, &QComboBox::currentTextChanged, this, guard::slot(app_.dialogs, this, [this] {
+            revalueLines(app_, *lines_, kind_, ComboBox1->currentText());
+            recomputeTotal();
+        }));
+    DBGridEh1->setNumberFormat(QStringLiteral("Amount"), NumberFormat::quantity());
+    DBGridEh1->setNumberFormat(QStringLiteral("Cost"), NumberFormat::money());
+    DBGridEh1->cellReadOnly = [this](int row, const QString &field) {
+        return field == QLatin1String("Amount") &&
+               !sqlvalue::toString(lines_->valueAt(row, lines_->fieldIndex(kIMEI))).trimmed().isEmpty();
+    };
+    resize(preferredWidth(), 473);
+}
+
+int TFGoodsBill::preferredWidth() const
+{
+    // Every visible column without a sideways scroll, within the screen.
+    const QTableView *v = DBGridEh1->view();
+    int width = v->verticalHeader()->sizeHint().width() + v->frameWidth() * 2 + 24;
+    for (int c = 0; c < v->model()->columnCount(); ++c)
+        if (!v->isColumnHidden(c))
+            width += v->columnWidth(c);
+    width += layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    if (const QScreen *screen = this->screen())
+        width = std::min(width, screen->availableGeometry().width());
+    return std::max(width, 792);
 }
 
 TFGoodsBill::~TFGoodsBill()
@@ -253,137 +302,6 @@ void TFGoodsBill::setUpFields()
     }
 }
 
-QString TFGoodsBill::cachedName(const QString &what, const QVariant &id)
-{
-    if (id.isNull() || sqlvalue::toString(id).isEmpty())
-        return {};
-    const QString key = what + QLatin1Char(':') + sqlvalue::toString(id);
-    auto it = nameCache_.constFind(key);
-    if (it != nameCache_.constEnd())
-        return *it;
-    QString name;
-    if (what == QLatin1String("color"))
-        name = GetColorName(app_.data, sqlvalue::toInt(id));
-    else if (what == QLatin1String("config"))
-        name = GetConfigName(app_.data, sqlvalue::toInt(id));
-    else if (what == QLatin1String("clerk"))
-        name = GetClerkName(app_.data, sqlvalue::toString(id));
-    else
-        name = GetBuyerName(app_.data, sqlvalue::toInt(id));
-    nameCache_.insert(key, name);
-    return name;
-}
-
-void TFGoodsBill::calcLine(DataSet &ds, int row)
-{
-    auto set = [&](const char *field, const QVariant &v) {
-        const int f = ds.fieldIndex(QString::fromLatin1(field));
-        if (f >= 0)
-            ds.setValueAt(row, f, v);
-    };
-    auto value = [&](const char *field) { return ds.valueAt(row, ds.fieldIndex(QString::fromLatin1(field))); };
-    set("LineID", row + 1);
-    set("ColorName", cachedName(QStringLiteral("color"), value("MerchandiseColorID")));
-    set("ConfigName", cachedName(QStringLiteral("config"), value("MerchandiseConfigID")));
-    if (ds.hasField(QStringLiteral("ClerkID")))
-        set("SalesmanName", cachedName(QStringLiteral("clerk"), value("ClerkID")));
-    if (ds.hasField(QStringLiteral("BuyerID")))
-        set("BuyerName", cachedName(QStringLiteral("buyer"), value("BuyerID")));
-}
-
-void TFGoodsBill::newLine(DataSet &ds)
-{
-    const QDateTime billDate = DateTimePicker1->date().startOfDay();
-    for (const auto &state : kind_.statesWithDates) {
-        const bool on = lastLine_.value(state.first, true).toBool();
-        ds.setValue(state.first, on);
-        if (on)
-            ds.setValue(state.second, billDate);
-    }
-    for (const QString &f : kind_.trueByDefault)
-        ds.setValue(f, lastLine_.value(f, true));
-    for (const QString &f : kind_.copiedFromLastLine)
-        if (lastLine_.contains(f))
-            ds.setValue(f, lastLine_.value(f));
-    if (!lastGoods_.isEmpty())
-        ds.setValue(QStringLiteral("MerchandiseID"), lastGoods_);
-}
-
-void TFGoodsBill::fieldChanged(DataSet &ds, const QString &field)
-{
-    if (field == QLatin1String("MerchandiseID")) {
-        const QString goods = ds.text(field).trimmed();
-        FillGoodsFields(app_.data, ds, goods);
-        if (kind_.defaultPrice)
-            ds.setValue(QStringLiteral("Cost"), QVariant::fromValue(kind_.defaultPrice(app_, goods, ComboBox1->currentText())));
-    } else if (field == kIMEI) {
-        const QString imei = ds.text(kIMEI).trimmed();
-        if (!imei.isEmpty()) {
-            ds.setValue(QStringLiteral("Amount"), 1);
-            if (kind_.imeiFillsSerialAndColour) {
-                ds.setValue(QStringLiteral("SN"), store::GetSNByIMEI(app_.data.ADOConnection1, imei));
-                const int colour = store::GetColorByIMEI(app_.data.ADOConnection1, imei);
-                ds.setValue(QStringLiteral("MerchandiseColorID"), colour == 0 ? QVariant() : QVariant(colour));
-            }
-        }
-    }
-    if (field == QLatin1String("Amount") || field == QLatin1String("Cost") || field == QLatin1String("MerchandiseID") ||
-        field == kIMEI) {
-        const Money total = ds.money(QStringLiteral("Cost")) * ds.integer(QStringLiteral("Amount"));
-        ds.setValue(QStringLiteral("TotalCost"), QVariant::fromValue(total));
-        recomputeTotal();
-    }
-    for (const auto &state : kind_.statesWithDates)
-        if (field == state.first) {
-            const bool on = ds.boolean(field);
-            lastLine_.insert(field, on);
-            if (on)
-                ds.setValue(state.second, DateTimePicker1->date().startOfDay());
-        }
-    if (kind_.trueByDefault.contains(field) || kind_.copiedFromLastLine.contains(field))
-        lastLine_.insert(field, ds.value(field));
-}
-
-void TFGoodsBill::checkLine(DataSet &ds)
-{
-    if (ds.text(QStringLiteral("MerchandiseID")).trimmed().isEmpty() || ds.text(QStringLiteral("MerchandiseName")).trimmed().isEmpty() ||
-        ds.integer(QStringLiteral("Amount")) == 0) {
-        app_.dialogs.warn(this, QStringLiteral("商品名称及数量不能为空。"));
-        ds.cancel();
-        recomputeTotal();
-        throw AbortError();
-    }
-    const QString imei = ds.text(kIMEI).trimmed();
-    if (!CheckIMEI(app_, this, imei, ds.text(QStringLiteral("MerchandiseID")).trimmed(), kind_.flow == StockFlow::In)) {
-        DBGridEh1->focusField(kIMEI);
-        throw AbortError();
-    }
-    if (kind_.lineChecks && !kind_.lineChecks(app_, this, ds))
-        throw AbortError();
-    lastGoods_ = ds.text(QStringLiteral("MerchandiseID")).trimmed();
-}
-
-void TFGoodsBill::recomputeTotal()
-{
-    Money total;
-    const int f = lines_->fieldIndex(QStringLiteral("TotalCost"));
-    for (int r = 0; r < lines_->recordCount(); ++r)
-        total += Money::fromVariant(lines_->valueAt(r, f));
-    if (total == total_ && !NumEdit1->text().isEmpty())
-        return;
-    total_ = total;
-    NumEdit1->setText(total.toString(2));
-    Label11->setText(QStringLiteral("0.00"));
-}
-
-void TFGoodsBill::settledEdited()
-{
-    bool ok = false;
-    const Money settled = Money::parse(NumEdit1->text(), &ok);
-    if (ok)
-        Label11->setText((total_ - settled).toString(2));
-}
-
 void TFGoodsBill::resolveClerk()
 {
     QString id, name;
@@ -393,7 +311,39 @@ void TFGoodsBill::resolveClerk()
     ComboBox2->setEditText(name);
 }
 
-void TFGoodsBill::resolvePartner() { Edit1->setText(GetClientName(app_.data, Edit1->text())); }
+void TFGoodsBill::resolvePartner()
+{
+    // A typed number becomes its name; a name shared by several partners
+    // opens the picker on them, so the bill never posts to a namesake.
+    const QString text = Edit1->text().trimmed();
+    if (text != Edit1->text())
+        Edit1->setText(text);
+    if (!partnerId_.isEmpty() || text.isEmpty())
+        return;
+    Database &db = app_.data.ADOConnection1;
+    const RowSet byId = db.query(QStringLiteral("select ClientID, ClientName from Client where ClientID=:t"), {{QStringLiteral("t"), text}});
+    if (!byId.isEmpty()) {
+        partnerId_ = byId.value(0, 0).toString();
+        Edit1->setText(byId.value(0, 1).toString());
+        return;
+    }
+    const RowSet byName = db.query(QStringLiteral("select ClientID from Client where ClientName=:t"), {{QStringLiteral("t"), text}});
+    if (byName.size() == 1)
+        partnerId_ = byName.value(0, 0).toString();
+    else if (byName.size() > 1)
+        pickPartnerAmong(text);
+}
+
+bool TFGoodsBill::pickPartnerAmong(const QString &name)
+{
+    TFSelect_corporation dlg(app_, this);
+    dlg.showNamed(name);
+    if (app_.dialogs.exec(&dlg) != QDialog::Accepted || dlg.clientId().isEmpty())
+        return false;
+    partnerId_ = dlg.clientId();
+    Edit1->setText(dlg.clientName());
+    return true;
+}
 
 void TFGoodsBill::appendLine(const QString &goodsId)
 {
@@ -402,6 +352,24 @@ void TFGoodsBill::appendLine(const QString &goodsId)
     lines_->append();
     lines_->setValue(QStringLiteral("MerchandiseID"), goodsId);
     DBGridEh1->focusField(kind_.flow == StockFlow::In ? QStringLiteral("ColorName") : kIMEI);
+}
+
+void TFGoodsBill::setLineGoods(const QString &goodsId)
+{
+    if (lines_->isEmpty()) {
+        appendLine(goodsId);
+        return;
+    }
+    lines_->edit();
+    lines_->setValue(QStringLiteral("MerchandiseID"), goodsId);
+}
+
+void TFGoodsBill::replaceGoods()
+{
+    const bool picked = kind_.flow == StockFlow::In ? pickCatalogueGoods(app_, this)
+                                                    : pickStockGoods(app_, this, ComboBox1->currentText());
+    if (picked)
+        setLineGoods(app_.vars.SelMerchandiseID);
 }
 
 void TFGoodsBill::addLine()
@@ -452,6 +420,10 @@ void TFGoodsBill::batchAdd()
 {
     if (!storeEditedLine(false))
         return;
+    if (kind_.batchEntry) {
+        kind_.batchEntry(app_, *this);
+        return;
+    }
     TFAddGoodsLines dlg(app_, *this);
     app_.dialogs.exec(&dlg);
 }
@@ -477,13 +449,24 @@ bool TFGoodsBill::storeEditedLine(bool dropBlank)
 
 bool TFGoodsBill::save()
 {
-    TFrMessage confirm(this);
-    if (app_.dialogs.exec(&confirm) != QDialog::Accepted)
-        return false;
-    if (ComboBox2->currentText().trimmed().isEmpty()) {
-        app_.dialogs.say(this, kind_.messages.noClerk);
-        return false;
+    bool saved = false;
+    guard::run(app_.dialogs, this, [&] { saved = saveBill(); }, guard::Failure::Save);
+    DBGridEh1->setUpdatesEnabled(true);
+    return saved;
+}
+
+bool TFGoodsBill::saveBill()
+{
+    if (kind_.plainSaveQuestion) {
+        if (!app_.dialogs.confirm(this, QStringLiteral("是否确定保存？"), MsgIcon::Information))
+            return false;
+    } else {
+        TFrMessage confirm(this);
+        if (app_.dialogs.exec(&confirm) != QDialog::Accepted)
+            return false;
     }
+    if (!checkHandlers())
+        return false;
     if (passwordFlag_ && !CheckClerkPassword(app_, this, app_.vars.CurClerkID))
         return false;
     if (!storeEditedLine(true))
@@ -492,17 +475,27 @@ bool TFGoodsBill::save()
         NumEdit1->setText(QStringLiteral("0.00"));
         Label11->setText(total_.toString(2));
     }
+    bool settledOk = true;
+    const Money settled = kind_.hasMoney ? NumEdit1->value(&settledOk) : Money();
+    if (!settledOk) {
+        // Never saved as 0: the clerk corrects the amount first.
+        app_.dialogs.warn(this, QString(kind_.settledLabel).remove(QStringLiteral("：")) + QStringLiteral("不是正确的金额。"));
+        NumEdit1->setFocus();
+        return false;
+    }
 
     GoodsBillHeader h;
     h.orderId = Enumber->text().trimmed();
     h.date = QDateTime(DateTimePicker1->date(), app_.clock.now().time());
-    h.partnerName = Edit1->text();
+    h.partnerName = Edit1->text().trimmed();
+    h.clientId = partnerId_;
     h.storehouseName = ComboBox1->currentText();
     h.clerkId = app_.vars.CurClerkID;
     h.accountName = ComboBox3->currentText();
-    h.settled = Money::parse(NumEdit1->text());
-    h.open = Money::parse(Label11->text());
+    h.settled = settled;
+    h.open = kind_.hasMoney ? total_ - settled : Money();
     h.resume = Edit4->text();
+    completeHeader(h);
     Database &db = app_.data.ADOConnection1;
     ResolvedBill bill;
     try {
@@ -512,6 +505,9 @@ bool TFGoodsBill::save()
             return false;
     } catch (const BillRefusal &r) {
         app_.dialogs.say(this, r.message());
+        return false;
+    } catch (const DbError &) {
+        app_.dialogs.error(this, guard::kSaveFailed);
         return false;
     }
 
@@ -541,6 +537,17 @@ bool TFGoodsBill::save()
     return true;
 }
 
+bool TFGoodsBill::checkHandlers()
+{
+    // A handler typed and saved by Ctrl+S without leaving the box counts too.
+    resolveClerk();
+    if (ComboBox2->currentText().trimmed().isEmpty()) {
+        app_.dialogs.say(this, kind_.messages.noClerk);
+        return false;
+    }
+    return true;
+}
+
 void TFGoodsBill::print()
 {
     ReportData data;
@@ -556,6 +563,11 @@ void TFGoodsBill::print()
     data.set(QStringLiteral("Cost"), NumEdit1->text());
     data.set(QStringLiteral("TotalCost"), Label11->text());
     data.set(QStringLiteral("BigMoney"), MoneyToChinese(ok ? settled : Money()));
+    addReportVariables(data);
+    if (!kind_.reportVariables.isEmpty())
+        for (const QString &name : data.variables.keys())
+            if (!kind_.reportVariables.contains(name))
+                data.variables.remove(name);
     fillBand(data, QStringLiteral("lines"), *lines_);
     QList<ReportData::Row> &band = data.band(QStringLiteral("lines"));
     for (int r = 0; r < band.size() && r < lines_->recordCount(); ++r)
@@ -603,6 +615,7 @@ void TFGoodsBill::closeEvent(QCloseEvent *event)
 
 void registerGoodsWindows(WindowCatalog &catalog)
 {
+    registerMoreGoodsBills(catalog);
     catalog.addBill(QStringLiteral("进货单"), [](AppContext &app, QWidget *parent) -> QDialog * {
         return new TFGoods_stock_form(app, parent);
     });

@@ -8,10 +8,14 @@
 class DataSet;
 class DBGrid;
 class QComboBox;
+class QGridLayout;
+struct GoodsBillHeader;
+struct ReportData;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class NumericEdit;
 struct AppContext;
 
 class TFGoodsBill : public QDialog {
@@ -30,6 +34,8 @@ public:
     bool save();
     void addLine();          // 增加: the goods picker, then a new line
     void appendLine(const QString &goodsId); // a new line of that goods (what 增加 does after the picker)
+    void replaceGoods();     // a double click: the goods picker, then the current line takes that goods
+    void setLineGoods(const QString &goodsId);
     void deleteLine();
     void batchAdd();
     void print();
@@ -37,6 +43,8 @@ public:
     // Leaving the handler box / the partner box.
     void resolveClerk();
     void resolvePartner();
+    // The partner the bill posts to (chosen in the picker or resolved from the box).
+    const QString &partnerId() const { return partnerId_; }
 
     QLineEdit *Enumber;
     QDateEdit *DateTimePicker1;
@@ -47,13 +55,19 @@ public:
     DBGrid *DBGridEh1;
     QLineEdit *Edit4; // summary
     QComboBox *ComboBox3; // account
-    QLineEdit *NumEdit1;  // settled amount
+    NumericEdit *NumEdit1; // settled amount
     QLabel *Label11;      // open amount
     QPushButton *PrintButton, *ExportButton, *SaveButton, *BatchButton, *AddButton, *DeleteButton, *CloseButton;
 
 protected:
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
+    // What a kind's own window adds (the transfer's second warehouse and clerk).
+    virtual bool checkHandlers(); // at save, before the password: false stops
+    virtual void completeHeader(GoodsBillHeader &) {}
+    virtual void addReportVariables(ReportData &) {}
+    void setPasswordPending() { passwordFlag_ = true; }
+    QGridLayout *headerLayout_ = nullptr;
 
 private:
     void openLines();
@@ -67,6 +81,9 @@ private:
     bool storeEditedLine(bool dropBlank);
     void ellipsis(const QString &field);
     bool confirmClose();
+    bool saveBill();
+    bool pickPartnerAmong(const QString &name);
+    int preferredWidth() const;
     QString cachedName(const QString &kind, const QVariant &id);
 
     AppContext &app_;
@@ -78,6 +95,7 @@ private:
     QHash<QString, QVariant> lastLine_; // values new lines copy
     Money total_;
     QHash<QString, QString> nameCache_;
+    QString partnerId_;
 };
 
 class TFGoods_stock_form : public TFGoodsBill {
