@@ -81,6 +81,8 @@ void setStockAmount(Database &db, qlonglong headId, int amount)
             {{QStringLiteral("P_Amount"), amount}, {QStringLiteral("P_RecordID"), headId}});
 }
 
+// IMEI lookups repeat IMEI <> '' so that the unique index of the handsets
+// (which leaves blanks out) can serve them.
 // The oldest batches that cover `amount` units (the handset's own row for an
 // IMEI), read a page at a time: a line reads what it uses, not every batch of
 // a goods held in thousands.
@@ -91,7 +93,7 @@ QList<Batch> batches(Database &db, qlonglong headId, const QString &imei, int am
     QList<Batch> out;
     if (!imei.isEmpty()) {
         const RowSet rs = db.query(QStringLiteral("SELECT RecordID, Amount FROM StockDetail WHERE OrderID = :P_OrderID "
-                                                  "AND IMEI = :P_IMEI ORDER BY RecordID"),
+                                                  "AND IMEI = :P_IMEI AND IMEI <> '' ORDER BY RecordID"),
                                    {{QStringLiteral("P_OrderID"), headId}, {QStringLiteral("P_IMEI"), imei}});
         for (int i = 0; i < rs.size(); ++i)
             out.append({sqlvalue::toInt(rs.value(i, 0)), int(sqlvalue::toInt(rs.value(i, 1)))});
@@ -315,7 +317,7 @@ void RemoveStockRow(Database &db, const QString &merchandiseId, const QString &i
     int removed = 0;
     if (!trimmed.isEmpty()) {
         // Only the handset of this head row: an IMEI elsewhere is not ours to delete.
-        removed = db.exec(QStringLiteral("DELETE FROM StockDetail WHERE IMEI = :P_IMEI AND OrderID = :P_OrderID"),
+        removed = db.exec(QStringLiteral("DELETE FROM StockDetail WHERE IMEI = :P_IMEI AND IMEI <> '' AND OrderID = :P_OrderID"),
                           {{QStringLiteral("P_IMEI"), trimmed}, {QStringLiteral("P_OrderID"), headRecordId}});
     } else {
         removed = db.exec(QStringLiteral("DELETE FROM StockDetail WHERE RecordID = (SELECT MIN(SD.RecordID) "
@@ -375,7 +377,7 @@ QString GetSNByIMEI(Database &db, const QString &imei)
 {
     if (imei.trimmed().isEmpty())
         return {};
-    return sqlvalue::toString(db.scalar(QStringLiteral("SELECT SN FROM StockDetail WHERE IMEI = :P_IMEI ORDER BY RecordID LIMIT 1"),
+    return sqlvalue::toString(db.scalar(QStringLiteral("SELECT SN FROM StockDetail WHERE IMEI = :P_IMEI AND IMEI <> '' ORDER BY RecordID LIMIT 1"),
                                         {{QStringLiteral("P_IMEI"), imei.trimmed()}}));
 }
 
@@ -384,7 +386,7 @@ int GetColorByIMEI(Database &db, const QString &imei)
     if (imei.trimmed().isEmpty())
         return 0;
     return int(sqlvalue::toInt(
-        db.scalar(QStringLiteral("SELECT MerchandiseColorID FROM StockDetail WHERE IMEI = :P_IMEI ORDER BY RecordID LIMIT 1"),
+        db.scalar(QStringLiteral("SELECT MerchandiseColorID FROM StockDetail WHERE IMEI = :P_IMEI AND IMEI <> '' ORDER BY RecordID LIMIT 1"),
                   {{QStringLiteral("P_IMEI"), imei.trimmed()}})));
 }
 

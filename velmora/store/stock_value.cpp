@@ -35,7 +35,7 @@ LineValue ValueStockLine(Database &db, const StockOutLine &line, int skipUnits, 
     QString exists = QStringLiteral("SELECT RecordID FROM StockDetail WHERE OrderID = :h");
     Params params{{QStringLiteral("h"), headId}};
     if (!imei.isEmpty()) {
-        exists += QStringLiteral(" AND IMEI = :i");
+        exists += QStringLiteral(" AND IMEI = :i AND IMEI <> ''"); // the handsets' index leaves blanks out
         params.append({QStringLiteral("i"), imei});
     }
     if (db.query(exists + QStringLiteral(" LIMIT 1"), params).isEmpty())
