@@ -149,15 +149,18 @@ TFBillViewer::TFBillViewer(AppContext &app, const BillViewerKind &kind, const Bi
 
 void TFBillViewer::readLines(const QString &orderId)
 {
-    QString sql = QStringLiteral("SELECT D.OrderID,D.MerchandiseID,D.MerchandiseName,D.Unit,D.Spec,C.ColorName,CF.ConfigName,"
-                                 "D.IMEI,D.SN,D.Amount")
-                  + kind_.extraColumns
-                  + QStringLiteral(",D.Remark FROM %1 D LEFT JOIN Color C ON D.MerchandiseColorID=C.ColorID "
-                                   "LEFT JOIN Config CF ON D.MerchandiseConfigID=CF.ConfigID")
-                        .arg(kind_.detailTable);
-    if (kind_.salesJoins)
-        sql += QStringLiteral(" LEFT JOIN Clerk CL ON D.ClerkID=CL.ClerkID LEFT JOIN Buyer B ON D.BuyerID=B.BuyerID");
-    sql += QStringLiteral(" WHERE D.OrderID=:o ORDER BY D.RecordID");
+    QString sql = kind_.lineSql;
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("SELECT D.OrderID,D.MerchandiseID,D.MerchandiseName,D.Unit,D.Spec,C.ColorName,CF.ConfigName,"
+                             "D.IMEI,D.SN,D.Amount")
+              + kind_.extraColumns
+              + QStringLiteral(",D.Remark FROM %1 D LEFT JOIN Color C ON D.MerchandiseColorID=C.ColorID "
+                               "LEFT JOIN Config CF ON D.MerchandiseConfigID=CF.ConfigID")
+                    .arg(kind_.detailTable);
+        if (kind_.salesJoins)
+            sql += QStringLiteral(" LEFT JOIN Clerk CL ON D.ClerkID=CL.ClerkID LEFT JOIN Buyer B ON D.BuyerID=B.BuyerID");
+        sql += QStringLiteral(" WHERE D.OrderID=:o ORDER BY D.RecordID");
+    }
     lines_->setSql(sql);
     lines_->setParam(QStringLiteral("o"), orderId);
     // The detail table gives the columns their kinds (amounts, dates); nothing is written.
@@ -227,6 +230,14 @@ ReportData TFBillViewer::reportData() const
         data.set(variable, source(from));
     if (kind_.printsBigMoney)
         data.set(QStringLiteral("BigMoney"), MoneyToChinese(Money::fromVariant(row_.value(QStringLiteral("Cost")))));
+    if (!kind_.totalField.isEmpty()) {
+        Money total;
+        const int f = lines_->isActive() ? lines_->fieldIndex(kind_.totalField) : -1;
+        for (int r = 0; f >= 0 && r < lines_->recordCount(); ++r)
+            total += Money::fromVariant(lines_->valueAt(r, f));
+        data.set(QStringLiteral("BigMoney"), MoneyToChinese(total));
+        data.set(QStringLiteral("SumCost"), total.toString(2));
+    }
     if (lines_->isActive())
         fillBand(data, QStringLiteral("lines"), *lines_);
     return data;

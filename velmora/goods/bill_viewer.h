@@ -53,6 +53,11 @@ struct BillViewerKind {
     QList<QPair<QString, HeaderSource>> printVariables;
     // The receiving clerk is read from the bill's master row (the transfer).
     QString secondHandlerSql;
+    // A line query of its own, :o the bill number (the money viewers); empty:
+    // the goods line query above.
+    QString lineSql;
+    // BigMoney and SumCost are the sum of this column of the lines read.
+    QString totalField;
 };
 
 // Adds a viewer kind (the money viewers add theirs); a later kind of the same

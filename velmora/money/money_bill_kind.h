@@ -1,0 +1,69 @@
+#pragma once
+// A money bill kind described as data on top of the one money-bill window:
+// tables, header boxes, line columns, balance direction, the checks and
+// messages of its save, its template.
+#include "client_balance.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct MoneyColumn {
+    QString field;
+    QString caption;
+    bool visible = true;
+    bool ellipsis = false; // read-only cell whose button opens the account picker
+    bool summed = false;
+};
+
+// What a line names besides its amount.
+enum class MoneyLineShape {
+    Account,        // a fund account (receipt, payment)
+    ItemAndAccount, // an income or expense item and a fund account
+    TwoAccounts,    // paying and receiving account (transfer)
+};
+
+struct MoneyBillMessages {
+    QString noClerk = QStringLiteral("请选择经手人。");
+    QString noNumber = QStringLiteral("请输入单据号。");
+    QString noPartner;
+    QString noStorehouse = QStringLiteral("请选择仓库。");
+    QString noLines = QStringLiteral("请选择资金帐户。");
+    QString duplicate = QStringLiteral("单据号不能相同。");
+    QString badStorehouse = QStringLiteral("请选择正确的仓库。");
+    QString badPartner;
+    QString noAccount = QStringLiteral("请选择资金帐户。");
+    QString noItem; // 请选择收入项目。 / 请选择支出项目。
+    QString badAccount = QStringLiteral("请选择正确的资金帐户。"); // transfer
+    QString oneLine = QStringLiteral("只能输入一条记录。");
+};
+
+struct MoneyBillKind {
+    QString windowName; // TFMoney_gathering
+    QString caption;    // 收款单
+    QString masterTable, detailTable, dateColumn;
+    QString dateLabel;
+    QString partnerLabel;     // empty: no partner (transfer)
+    bool hasStorehouse = false;
+    MoneyLineShape shape = MoneyLineShape::Account;
+    int itemType = 0; // the item dialog opens on 0 income or 1 expense
+    QList<MoneyColumn> columns;
+    MoneyBillMessages messages;
+
+    bool postsBalance = true;
+    store::BalanceDirection balance = store::BalanceDirection::Credit;
+    bool checksLimit = false;    // asks before the balance passes the partner's limit
+    bool checksAccounts = false; // each line's account must still exist when saving
+    bool hasAddButton = true;
+
+    QString reportName; // Money_gathering
+    QString amountField = QStringLiteral("Cost");
+
+    bool hasPartner() const { return !partnerLabel.isEmpty(); }
+};
+
+const MoneyBillKind &gatheringBill();     // 收款单
+const MoneyBillKind &paymentBill();       // 付款单
+const MoneyBillKind &otherEarningBill();  // 其它收入单
+const MoneyBillKind &chargeBill();        // 费用单
+const MoneyBillKind &moneyTransferBill(); // 提现、存款、转帐单

@@ -1,0 +1,598 @@
+#include "money_bill_window.h"
+
+#include "app_context.h"
+#include "dataset.h"
+#include "dataset_model.h"
+#include "dbgrid.h"
+#include "dialogs.h"
+#include "excel_export.h"
+#include "guard.h"
+#include "helpers.h"
+#include "keys.h"
+#include "money_bill_save.h"
+#include "order_number.h"
+#include "report_preview.h"
+#include "select_dropdown.h"
+#include "select_money_item.h"
+#include "select_partner.h"
+#include "tfdata.h"
+#include "widgets.h"
+#include "window_catalog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// The ID field an account-name cell is kept with.
+QString idFieldOf(const QString &nameField)
+{
+    QString id = nameField;
+    return id.replace(QStringLiteral("Name"), QStringLiteral("ID"));
+}
+
+bool blank(const QString &s) { return s.trimmed().isEmpty(); }
+
+} // namespace
+
+TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *parent)
+    : QDialog(parent), app_(app), kind_(kind)
+{
+    setObjectName(kind.windowName);
+    setWindowTitle(kind.caption);
+
+    Enumber = new QLineEdit(this);
+    Enumber->setObjectName(QStringLiteral("Enumber"));
+    Enumber->setMaxLength(25);
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(50);
+    SelectButton = makeButton(this, QStringLiteral("SelectButton"), QStringLiteral("选择"));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setEditable(true);
+    ComboBox2->setInsertPolicy(QComboBox::NoInsert);
+
+    auto *header = new QGridLayout;
+    header->addWidget(new QLabel(QStringLiteral("单据号："), this), 0, 0);
+    header->addWidget(Enumber, 0, 1);
+    header->addWidget(new QLabel(kind.dateLabel, this), 0, 2);
+    header->addWidget(DateTimePicker1, 0, 3);
+    if (kind.hasPartner()) {
+        header->addWidget(new QLabel(kind.partnerLabel, this), 0, 4);
+        auto *partner = new QHBoxLayout;
+        partner->addWidget(Edit1);
+        partner->addWidget(SelectButton);
+        header->addLayout(partner, 0, 5);
+    } else {
+        Edit1->hide();
+        SelectButton->hide();
+    }
+    header->addWidget(new QLabel(QStringLiteral("经手人："), this), 1, 0);
+    header->addWidget(ComboBox2, 1, 1);
+    if (kind.hasStorehouse) {
+        header->addWidget(new QLabel(QStringLiteral("仓库："), this), 1, 2);
+        header->addWidget(ComboBox1, 1, 3);
+    } else {
+        ComboBox1->hide();
+    }
+
+    DBGridEh1 = new DBGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    Edit4 = new QLineEdit(this);
+    Edit4->setObjectName(QStringLiteral("Edit4"));
+    Edit4->setMaxLength(255);
+    auto *footer = new QHBoxLayout;
+    footer->addWidget(new QLabel(QStringLiteral("摘要："), this));
+    footer->addWidget(Edit4, 1);
+
+    SaveButton = makeButton(this, QStringLiteral("SaveButton"), QStringLiteral("保存"));
+    CloseButton = makeButton(this, QStringLiteral("CloseButton"), QStringLiteral("关闭"));
+    DeleteButton = makeButton(this, QStringLiteral("DeleteButton"), QStringLiteral("删除"));
+    AddButton = makeButton(this, QStringLiteral("AddButton"), QStringLiteral("增加"));
+    PrintButton = makeButton(this, QStringLiteral("PrintButton"), QStringLiteral("打印"));
+    ExportButton = makeButton(this, QStringLiteral("ExportButton"), QStringLiteral("导出"));
+    AddButton->setVisible(kind.hasAddButton);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {SaveButton, CloseButton, DeleteButton, AddButton, PrintButton, ExportButton})
+        buttons->addWidget(b);
+
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(header);
+    l->addWidget(DBGridEh1, 1);
+    l->addLayout(footer);
+    l->addLayout(buttons);
+
+    // Every event runs guarded: a failure is told and the bill keeps its lines.
+    DialogService &d = app_.dialogs;
+    using guard::slot;
+    connect(SaveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(CloseButton, &QPushButton::clicked, this, slot(d, this, [this] { reject(); }));
+    connect(DeleteButton, &QPushButton::clicked, this, slot(d, this, [this] { deleteLine(); }, guard::Failure::Delete));
+    connect(AddButton, &QPushButton::clicked, this, slot(d, this, [this] { addLine(); }));
+    connect(PrintButton, &QPushButton::clicked, this, slot(d, this, [this] { print(); }));
+    connect(ExportButton, &QPushButton::clicked, this, slot(d, this, [this] { exportLines(); }));
+    connect(SelectButton, &QPushButton::clicked, this, slot(d, this, [this] {
+        QString id, name;
+        if (PickPartner(app_, this, id, name)) {
+            Edit1->setText(name);
+            partnerId_ = id;
+        }
+    }));
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { partnerId_.clear(); });
+    connect(Edit1, &QLineEdit::editingFinished, this, slot(d, this, [this] { resolvePartner(); }));
+    connect(ComboBox2, &QComboBox::currentTextChanged, this, [this] { passwordFlag_ = true; });
+    connect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, this, slot(d, this, [this] { resolveClerk(); }));
+    connect(ComboBox2, &QComboBox::activated, this, slot(d, this, [this] { resolveClerk(); }));
+    connect(DBGridEh1, &DBGrid::ellipsisClicked, this, [this](const QString &field) {
+        guard::run(app_.dialogs, this, [&] { ellipsis(field); });
+    });
+    connect(DBGridEh1, &DBGrid::editFailed, this, [this](const QString &text) { app_.dialogs.error(this, text); });
+    connect(DBGridEh1, &DBGrid::postRefused, this, [this] { app_.dialogs.error(this, guard::kSaveFailed); });
+    if (kind.shape == MoneyLineShape::ItemAndAccount)
+        connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
+            if (!DBGridEh1->hasEllipsis(field))
+                guard::run(app_.dialogs, this, [this] { replaceItem(); });
+        });
+    if (kind.shape == MoneyLineShape::TwoAccounts)
+        connect(DBGridEh1->view(), &GridView::endReached, this, slot(d, this, [this] { startLine(); }));
+
+    auto *keys = FormKeys::install(this, FormKeys::Defaults);
+    keys->bindCtrl(Qt::Key_P, slot(d, this, [this] { print(); }));
+    keys->bindCtrl(Qt::Key_S, [this] { save(); });
+    if (kind.hasAddButton)
+        keys->bindCtrl(Qt::Key_N, slot(d, this, [this] { addLine(); }));
+    keys->bindCtrl(Qt::Key_E, slot(d, this, [this] { exportLines(); }));
+    keys->bindDelete(slot(d, this, [this] { deleteLine(); }, guard::Failure::Delete));
+    // Delete removes the line even while typing in a header box (the shared
+    // keys leave it to the text there).
+    for (QWidget *box : {static_cast<QWidget *>(Enumber), static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit4),
+                         static_cast<QWidget *>(ComboBox2->lineEdit())})
+        box->installEventFilter(this);
+    keys->bindEnter(ComboBox2->lineEdit(), slot(d, this, [this] {
+        resolveClerk();
+        DBGridEh1->view()->setFocus();
+    }));
+
+    // Opening: the combos, today's date, the next number, an empty set of lines.
+    if (kind.hasStorehouse)
+        FillStorehouseCombo(app_.data, ComboBox1);
+    FillClerkCombo(app_.data, ComboBox2, app_.vars.CurClerkID);
+    DateTimePicker1->setDate(app_.clock.now().date());
+    Enumber->setText(NextOrderID(app_.data.ADOConnection1, kind_.masterTable));
+
+    lines_ = new DataSet(&app_.data.ADOConnection1, this);
+    lines_->setSql(QStringLiteral("Select * From %1 Where OrderID=:o").arg(kind_.detailTable));
+    lines_->setUpdateTable(kind_.detailTable, {QStringLiteral("RecordID")});
+    lines_->setBatchMode(true);
+    lines_->beforePost = [this](DataSet &ds) { checkLine(ds); };
+    lines_->onFieldChanged = [this](DataSet &ds, const QString &field) { fieldChanged(ds, field); };
+    DBGridEh1->setNumberFormat(kind_.amountField, NumberFormat::money());
+    openLines();
+    passwordFlag_ = true;
+    resize(792, 473);
+}
+
+TFMoneyBill::~TFMoneyBill()
+{
+    lines_->beforePost = nullptr;
+    lines_->onFieldChanged = nullptr;
+}
+
+void TFMoneyBill::openLines()
+{
+    lines_->setParam(QStringLiteral("o"), Enumber->text());
+    lines_->open();
+    setUpFields();
+    // The transfer's one line is typed straight into the grid.
+    if (kind_.shape == MoneyLineShape::TwoAccounts)
+        lines_->append();
+    DBGridEh1->refreshFooter();
+}
+
+void TFMoneyBill::setUpFields()
+{
+    for (const Field &f : lines_->fields())
+        lines_->field(f.name).visible = false;
+    QStringList order, sums;
+    for (const MoneyColumn &c : kind_.columns) {
+        if (!lines_->hasField(c.field))
+            continue;
+        Field &f = lines_->field(c.field);
+        f.displayLabel = c.caption;
+        f.visible = c.visible;
+        if (c.visible)
+            order << c.field;
+        if (c.summed)
+            sums << c.field;
+    }
+    lines_->field(kind_.amountField).displayFormat = QStringLiteral("#,###.00");
+    if (lines_->hasField(QStringLiteral("ItemName")))
+        lines_->field(QStringLiteral("ItemName")).readOnly = true;
+    if (!DBGridEh1->model())
+        DBGridEh1->setDataSet(lines_);
+    DBGridEh1->model()->setColumnOrder(order);
+    DBGridEh1->setSumFields(sums);
+    for (const MoneyColumn &c : kind_.columns)
+        if (c.ellipsis)
+            DBGridEh1->setEllipsis(c.field);
+}
+
+Money TFMoneyBill::total() const { return moneyBillTotal(kind_, *lines_); }
+
+void TFMoneyBill::checkLine(DataSet &ds)
+{
+    const MoneyBillMessages &m = kind_.messages;
+    auto empty = [&ds](const char *field) { return blank(ds.text(QString::fromLatin1(field))); };
+    QString refusal;
+    switch (kind_.shape) {
+    case MoneyLineShape::Account:
+        if (empty("AccountName") || empty("AccountID"))
+            refusal = m.noAccount;
+        break;
+    case MoneyLineShape::ItemAndAccount:
+        if (empty("ItemName") || empty("ItemID"))
+            refusal = m.noItem;
+        else if (empty("AccountName") || empty("AccountID"))
+            refusal = m.noAccount;
+        break;
+    case MoneyLineShape::TwoAccounts:
+        if (empty("OutAccountName") || empty("InAccountName") || empty("OutAccountID") || empty("InAccountID"))
+            refusal = m.noAccount;
+        else if (ds.recordCount() > 1)
+            refusal = m.oneLine;
+        break;
+    }
+    if (refusal.isEmpty())
+        return;
+    app_.dialogs.say(this, refusal);
+    throw AbortError();
+}
+
+void TFMoneyBill::fieldChanged(DataSet &ds, const QString &field)
+{
+    // Account cells take names only from the picker: typed text goes back.
+    if (!picking_ && DBGridEh1->hasEllipsis(field)) {
+        picking_ = true;
+        const QString name = LookupAccountName(app_.data, ds.value(idFieldOf(field)));
+        ds.setValue(field, name.isEmpty() ? QVariant() : QVariant(name));
+        picking_ = false;
+    }
+}
+
+void TFMoneyBill::setLineAccount(const QString &field, const QString &accountId, const QString &accountName)
+{
+    if (lines_->recNo() < 0)
+        return;
+    picking_ = true;
+    lines_->setValue(idFieldOf(field), accountId.toLongLong());
+    lines_->setValue(field, accountName);
+    picking_ = false;
+}
+
+void TFMoneyBill::ellipsis(const QString &field)
+{
+    if (lines_->recNo() < 0)
+        return;
+    QString id = lines_->text(idFieldOf(field)), name;
+    QWidget *anchor = QApplication::focusWidget();
+    if (!anchor || !DBGridEh1->isAncestorOf(anchor))
+        anchor = DBGridEh1->view()->viewport();
+    if (PickAccount(app_, anchor, id, name))
+        setLineAccount(field, id, name);
+}
+
+void TFMoneyBill::setLineItem(const QString &itemId, const QString &itemName)
+{
+    if (lines_->isEmpty()) {
+        if (!storeEditedLine(false))
+            return;
+        lines_->append();
+    }
+    lines_->setValue(QStringLiteral("ItemID"), itemId.toLongLong());
+    lines_->setValue(QStringLiteral("ItemName"), itemName);
+}
+
+void TFMoneyBill::replaceItem()
+{
+    QString id, name;
+    if (PickMoneyItem(app_, this, kind_.itemType, id, name))
+        setLineItem(id, name);
+}
+
+void TFMoneyBill::addLine()
+{
+    if (!kind_.hasAddButton)
+        return;
+    QString id, name;
+    if (kind_.shape == MoneyLineShape::ItemAndAccount && !PickMoneyItem(app_, this, kind_.itemType, id, name))
+        return;
+    if (!storeEditedLine(false))
+        return;
+    lines_->append();
+    if (kind_.shape == MoneyLineShape::ItemAndAccount) {
+        setLineItem(id, name);
+        DBGridEh1->focusField(kind_.amountField);
+    } else {
+        DBGridEh1->focusField(QStringLiteral("AccountName"));
+    }
+}
+
+void TFMoneyBill::startLine()
+{
+    if (lines_->isEmpty()) {
+        lines_->append();
+        return;
+    }
+    app_.dialogs.say(this, kind_.messages.oneLine);
+}
+
+void TFMoneyBill::deleteLine()
+{
+    if (lines_->isEmpty() || (lines_->recordCount() == 1 && blankNewLine())) {
+        app_.dialogs.warn(this, QStringLiteral("没有记录可以删除。"));
+        return;
+    }
+    if (!app_.dialogs.confirm(this, QStringLiteral("是否确定删除？"), MsgIcon::Warning))
+        return;
+    lines_->remove();
+    if (kind_.shape == MoneyLineShape::TwoAccounts && lines_->isEmpty())
+        lines_->append();
+    DBGridEh1->refreshFooter();
+}
+
+bool TFMoneyBill::blankNewLine() const
+{
+    if (lines_->state() != DataSet::State::Insert)
+        return false;
+    for (const MoneyColumn &c : kind_.columns)
+        if (c.visible && !blank(lines_->text(c.field)))
+            return false;
+    return true;
+}
+
+bool TFMoneyBill::unfinishedLine() const
+{
+    switch (kind_.shape) {
+    case MoneyLineShape::Account: return blank(lines_->text(QStringLiteral("AccountName")));
+    case MoneyLineShape::ItemAndAccount: return blank(lines_->text(QStringLiteral("ItemName")));
+    case MoneyLineShape::TwoAccounts: return blankNewLine();
+    }
+    return false;
+}
+
+bool TFMoneyBill::storeEditedLine(bool dropUnfinished)
+{
+    if (!lines_->isEditing())
+        return true;
+    if (dropUnfinished && unfinishedLine()) {
+        lines_->cancel();
+        DBGridEh1->refreshFooter();
+        return true;
+    }
+    try {
+        lines_->post();
+        return true;
+    } catch (const AbortError &) {
+        return false;
+    }
+}
+
+void TFMoneyBill::resolveClerk()
+{
+    QString id, name;
+    FindClerk(app_.data, ComboBox2->currentText(), id, name);
+    app_.vars.CurClerkID = id;
+    const QSignalBlocker block(ComboBox2);
+    ComboBox2->setEditText(name);
+}
+
+void TFMoneyBill::resolvePartner()
+{
+    // A typed number becomes its name; a name shared by several partners
+    // opens the picker on them, so the bill never posts to a namesake.
+    const QString text = Edit1->text().trimmed();
+    if (text != Edit1->text())
+        Edit1->setText(text);
+    if (!partnerId_.isEmpty() || text.isEmpty())
+        return;
+    Database &db = app_.data.ADOConnection1;
+    const RowSet byId = db.query(QStringLiteral("select ClientID, ClientName from Client where ClientID=:t"), {{QStringLiteral("t"), text}});
+    if (!byId.isEmpty()) {
+        partnerId_ = byId.value(0, 0).toString();
+        Edit1->setText(byId.value(0, 1).toString());
+        return;
+    }
+    const RowSet byName = db.query(QStringLiteral("select ClientID from Client where ClientName=:t"), {{QStringLiteral("t"), text}});
+    if (byName.size() == 1)
+        partnerId_ = byName.value(0, 0).toString();
+    else if (byName.size() > 1)
+        pickPartnerAmong(text);
+}
+
+bool TFMoneyBill::pickPartnerAmong(const QString &name)
+{
+    TFSelect_corporation dlg(app_, this);
+    dlg.showNamed(name);
+    if (app_.dialogs.exec(&dlg) != QDialog::Accepted || dlg.clientId().isEmpty())
+        return false;
+    partnerId_ = dlg.clientId();
+    Edit1->setText(dlg.clientName());
+    return true;
+}
+
+bool TFMoneyBill::save()
+{
+    bool saved = false;
+    guard::run(app_.dialogs, this, [&] { saved = saveBill(); }, guard::Failure::Save);
+    DBGridEh1->setUpdatesEnabled(true);
+    return saved;
+}
+
+bool TFMoneyBill::saveBill()
+{
+    if (!app_.dialogs.confirm(this, QStringLiteral("是否确定保存？"), MsgIcon::Information))
+        return false;
+    // A handler typed and saved by Ctrl+S without leaving the box counts too.
+    resolveClerk();
+    if (blank(ComboBox2->currentText())) {
+        app_.dialogs.say(this, kind_.messages.noClerk);
+        return false;
+    }
+    if (passwordFlag_ && !CheckClerkPassword(app_, this, app_.vars.CurClerkID))
+        return false;
+    if (!storeEditedLine(true))
+        return false;
+
+    MoneyBillHeader h;
+    h.orderId = Enumber->text().trimmed();
+    h.date = QDateTime(DateTimePicker1->date(), app_.clock.now().time());
+    h.partnerName = Edit1->text().trimmed();
+    h.clientId = partnerId_;
+    h.storehouseName = ComboBox1->currentText();
+    h.clerkId = app_.vars.CurClerkID;
+    h.resume = Edit4->text();
+    Database &db = app_.data.ADOConnection1;
+    ResolvedMoneyBill bill;
+    try {
+        bill = resolveMoneyBill(db, kind_, h, *lines_);
+        if (!moneyWithinCreditLimit(db, kind_, bill) &&
+            !app_.dialogs.confirm(this, QStringLiteral("金额已经超过往来限额，是否继续？"), MsgIcon::Warning))
+            return false;
+    } catch (const BillRefusal &r) {
+        app_.dialogs.say(this, r.message());
+        return false;
+    }
+
+    DBGridEh1->setUpdatesEnabled(false);
+    try {
+        postMoneyBill(db, kind_, bill, *lines_);
+    } catch (const BillRefusal &r) {
+        DBGridEh1->setUpdatesEnabled(true);
+        app_.dialogs.say(this, r.message());
+        return false;
+    } catch (const DbError &) {
+        DBGridEh1->setUpdatesEnabled(true);
+        app_.dialogs.say(this, guard::kSaveFailed);
+        return false;
+    }
+    DBGridEh1->setUpdatesEnabled(true);
+    app_.dialogs.say(this, QStringLiteral("单据保存成功。"));
+    Enumber->setText(NextOrderID(db, kind_.masterTable));
+    openLines();
+    Edit4->clear();
+    passwordFlag_ = false;
+    DBGridEh1->view()->setFocus();
+    return true;
+}
+
+ReportData TFMoneyBill::reportData() const
+{
+    ReportData data;
+    const Money sum = total();
+    data.set(QStringLiteral("TableID"), Enumber->text());
+    data.set(QStringLiteral("TableDate"), DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")));
+    if (kind_.hasStorehouse)
+        data.set(QStringLiteral("StoreName"), ComboBox1->currentText());
+    data.set(QStringLiteral("Clerk"), ComboBox2->currentText());
+    if (kind_.hasPartner())
+        data.set(QStringLiteral("Client"), Edit1->text());
+    data.set(QStringLiteral("Resume"), Edit4->text());
+    data.set(QStringLiteral("BigMoney"), MoneyToChinese(sum));
+    if (kind_.hasPartner())
+        data.set(QStringLiteral("SumCost"), sum.toString(2));
+    fillBand(data, QStringLiteral("lines"), *lines_);
+    return data;
+}
+
+void TFMoneyBill::print()
+{
+    const ReportData data = reportData();
+    DBGridEh1->setUpdatesEnabled(false);
+    PrintReport(app_, this, kind_.reportName, data);
+    DBGridEh1->setUpdatesEnabled(true);
+}
+
+void TFMoneyBill::exportLines()
+{
+    if (lines_->isActive())
+        ExportToExcel(app_, this, *lines_, DBGridEh1->model()->columnCount());
+}
+
+bool TFMoneyBill::confirmClose()
+{
+    if (!lines_->isEditing() || blankNewLine())
+        return true;
+    // A save that is refused keeps the window open with its bill.
+    if (app_.dialogs.confirm(this, QStringLiteral("记录已经被修改，是否确定保存？"), MsgIcon::Warning) && !save())
+        return false;
+    if (lines_->isEditing())
+        lines_->cancel();
+    return true;
+}
+
+void TFMoneyBill::reject()
+{
+    if (closing_ || confirmClose()) {
+        closing_ = true;
+        QDialog::reject();
+    }
+}
+
+bool TFMoneyBill::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        guard::run(app_.dialogs, this, [this] { deleteLine(); }, guard::Failure::Delete);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFMoneyBill::closeEvent(QCloseEvent *event)
+{
+    if (!closing_ && !confirmClose()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    QDialog::closeEvent(event);
+}
+
+void registerMoneyWindows(WindowCatalog &catalog)
+{
+    registerMoneyViewers();
+    catalog.addBill(QStringLiteral("收款单"), [](AppContext &app, QWidget *parent) -> QDialog * {
+        return new TFMoney_gathering(app, parent);
+    });
+    catalog.addBill(QStringLiteral("付款单"), [](AppContext &app, QWidget *parent) -> QDialog * {
+        return new TFMoney_payment(app, parent);
+    });
+    catalog.addBill(QStringLiteral("其它收入单"), [](AppContext &app, QWidget *parent) -> QDialog * {
+        return new TFMoney_other_earning(app, parent);
+    });
+    catalog.addBill(QStringLiteral("费用单"), [](AppContext &app, QWidget *parent) -> QDialog * {
+        return new TFMoney_charge(app, parent);
+    });
+    catalog.addBill(QStringLiteral("提现、存款、转帐单"), [](AppContext &app, QWidget *parent) -> QDialog * {
+        return new TFMoney_transfer(app, parent);
+    });
+}
