@@ -1,6 +1,10 @@
 #include "hostide/host.h"
 #include "hostide/ide.h"
 
+#include "convert.h"
+#include "hostbase.h"
+#include "toolobjects.h"
+
 #include "com/registry.h"
 #include "com/support.h"
 #include "com/util.h"
@@ -36,92 +40,7 @@ QString defaultOf(const QString &name)
     return it == defaults.end() ? QString() : it->second;
 }
 
-std::string quoted(const std::string &s)
-{
-    return "\"" + s + "\"";
-}
-
-// Reference counting shared by the host objects.
-template <class Self>
-struct RefCounted {
-    std::atomic<ULONG> refs{1};
-    ULONG addRef() { return ++refs; }
-    ULONG release(Self *self)
-    {
-        const ULONG n = --refs;
-        if (n == 0)
-            delete self;
-        return n;
-    }
-};
-
-#define HOST_IUNKNOWN(Self)                                                                                      \
-    ULONG AddRef() override { return m_ref.addRef(); }                                                           \
-    ULONG Release() override { return m_ref.release(this); }                                                     \
-    HRESULT InterfaceSupportsErrorInfo(REFIID) override { return S_OK; }                                         \
-    RefCounted<Self> m_ref;
-
-template <class I>
-bool answer(REFIID riid, REFIID iid, I *self, void **ppv)
-{
-    if (riid != iid)
-        return false;
-    *ppv = self;
-    self->AddRef();
-    return true;
-}
-
-class Base {
-public:
-    explicit Base(Host *host) : m_host(host) {}
-
-protected:
-    HRESULT readBool(const char *call, const char *key, VARIANT_BOOL *v)
-    {
-        if (!v)
-            return E_POINTER;
-        if (HRESULT hr = m_host->enter(call); FAILED(hr))
-            return hr;
-        *v = VARIANT_BOOL(m_host->number(QString::fromLatin1(key)));
-        return S_OK;
-    }
-    HRESULT readInt(const char *call, const char *key, std::int32_t *v)
-    {
-        if (!v)
-            return E_POINTER;
-        if (HRESULT hr = m_host->enter(call); FAILED(hr))
-            return hr;
-        *v = m_host->number(QString::fromLatin1(key));
-        return S_OK;
-    }
-    HRESULT readText(const char *call, const char *key, BSTR *v)
-    {
-        if (!v)
-            return E_POINTER;
-        *v = nullptr;
-        if (HRESULT hr = m_host->enter(call); FAILED(hr))
-            return hr;
-        *v = com::allocFromAnsi(m_host->text(QString::fromLatin1(key)).toStdString());
-        return S_OK;
-    }
-    HRESULT writeInt(const char *call, const char *key, std::int32_t v)
-    {
-        if (HRESULT hr = m_host->enter(call, std::to_string(v)); FAILED(hr))
-            return hr;
-        m_host->setValue(QString::fromLatin1(key), QString::number(v));
-        return S_OK;
-    }
-    HRESULT writeText(const char *call, const char *key, BSTR v)
-    {
-        const std::string text = com::toAnsi(v);
-        if (HRESULT hr = m_host->enter(call, quoted(text)); FAILED(hr))
-            return hr;
-        m_host->setValue(QString::fromLatin1(key), QString::fromStdString(text));
-        return S_OK;
-    }
-
-    Host *m_host;
-};
+using namespace objects;
 
 #define BOOL_PROP(iface, name)                                                                                   \
     HRESULT get_##name(VARIANT_BOOL *v) override { return readBool(iface ".get_" #name, #name, v); }             \
@@ -192,7 +111,8 @@ public:
         *collection = nullptr;
         if (HRESULT hr = m_host->enter("OptionSettings.get_ValidationModules"); FAILED(hr))
             return hr;
-        return E_NOTIMPL; // the validation-module collection is not offered yet
+        *collection = newValidationModules(m_host);
+        return S_OK;
     }
     TEXT_PROP("OptionSettings", PackageValidationCub)
     TEXT_PROP("OptionSettings", MsmValidationCub)
@@ -301,13 +221,7 @@ public:
     HRESULT ExecuteCommand(BSTR name, VARIANT_BOOL *f1, VARIANT_BOOL *f2, VARIANT_BOOL *f3, BSTR *text,
                            VARIANT_BOOL *result) override
     {
-        if (HRESULT hr = m_host->enter("IdeShell.ExecuteCommand", quoted(com::toAnsi(name))); FAILED(hr))
-            return hr;
-        for (VARIANT_BOOL *f : {f1, f2, f3, result})
-            if (f)
-                *f = VARIANT_FALSE;
-        (void)text; // left as given
-        return S_OK;
+        return executeCommand(m_host, name, f1, f2, f3, text, result);
     }
     HRESULT GetSourceControl(IUnknown **provider) override
     {
@@ -316,7 +230,8 @@ public:
         *provider = nullptr;
         if (HRESULT hr = m_host->enter("IdeShell.GetSourceControl"); FAILED(hr))
             return hr;
-        return E_NOTIMPL; // no source-control provider yet
+        *provider = newSourceControl(m_host);
+        return S_OK;
     }
     HRESULT GetOpenProject(IUnknown **project) override
     {
@@ -343,6 +258,8 @@ public:
             answer(riid, IID_IIdeServices, static_cast<IIdeServices *>(this), ppv) ||
             answer(riid, IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this), ppv))
             return S_OK;
+        if (riid == IID_IProjectDefaults)
+            return queryProjectDefaults(m_host, ppv);
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
@@ -367,8 +284,10 @@ public:
         const std::string p = com::toAnsi(path);
         if (HRESULT hr = m_host->enter("IdeServices.CreateFolder", quoted(p)); FAILED(hr))
             return hr;
+        const auto answer = m_host->createFolderAnswer(QString::fromStdString(p));
+        const bool made = answer ? *answer : QDir().mkpath(QString::fromStdString(p));
         if (created)
-            *created = QDir().mkpath(QString::fromStdString(p)) ? VARIANT_TRUE : VARIANT_FALSE;
+            *created = made ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     }
     HRESULT IsValidPath(BSTR path, VARIANT_BOOL *valid) override
@@ -379,6 +298,8 @@ public:
         bool ok = QDir::isAbsolutePath(p);
         for (const QChar c : p)
             ok = ok && c.unicode() >= 32 && !QStringLiteral("*?\"<>|").contains(c);
+        if (const auto answer = m_host->isValidPathAnswer(p))
+            ok = *answer;
         if (valid)
             *valid = ok ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
@@ -486,44 +407,6 @@ public:
     }
 };
 
-template <class Object>
-class Factory final : public IClassFactory {
-public:
-    Factory(Host *host, const char *name) : m_host(host), m_name(name) {}
-    HRESULT QueryInterface(REFIID riid, void **ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IClassFactory *>(this), ppv) ||
-            answer(riid, IID_IClassFactory, static_cast<IClassFactory *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_ref.addRef(); }
-    ULONG Release() override { return m_ref.release(this); }
-    HRESULT CreateInstance(IUnknown *outer, REFIID riid, void **ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        if (HRESULT hr = m_host->enter(std::string(m_name) + ".Create"); FAILED(hr))
-            return hr;
-        auto *object = new Object(m_host);
-        const HRESULT hr = object->QueryInterface(riid, ppv);
-        object->Release();
-        return hr;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    Host *m_host;
-    const char *m_name;
-    RefCounted<Factory> m_ref;
-};
-
 } // namespace
 
 Host::Host(const QString &settingsFile) : m_store(std::make_unique<Store>(settingsFile)) {}
@@ -573,8 +456,12 @@ void Host::failFromText(const QString &text)
 
 HRESULT Host::enter(const std::string &call, const std::string &args)
 {
-    m_calls.push_back(args.empty() ? call : call + "(" + args + ")");
-    auto it = m_failures.find(call);
+    const std::string full = args.empty() ? call : call + "(" + args + ")";
+    m_calls.push_back(full);
+    // The call with its arguments first, so one call of many can fail alone.
+    auto it = m_failures.find(full);
+    if (it == m_failures.end())
+        it = m_failures.find(call);
     if (it == m_failures.end())
         return S_OK;
     if (it->second.description.empty())
@@ -613,7 +500,8 @@ HRESULT Host::registerObjects(const std::string &serverPath)
         factories[i]->Release();
         m_cookies.push_back(cookie);
     }
-    return S_OK;
+    registerToolObjects(this, m_cookies);
+    return registerConverter(this, serverPath, m_cookies);
 }
 
 void Host::revoke()

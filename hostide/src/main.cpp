@@ -11,6 +11,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QStandardPaths>
 
 #include <dlfcn.h>
@@ -65,6 +67,30 @@ int main(int argc, char **argv)
         hostide::Host host(settingsFile);
         if (host.text(QStringLiteral("ProgramFolder")).isEmpty())
             host.setValue(QStringLiteral("ProgramFolder"), QApplication::applicationDirPath() + QStringLiteral("/program"));
+        if (host.text(QStringLiteral("ValidationFolder")).isEmpty())
+            host.setValue(QStringLiteral("ValidationFolder"),
+                          QApplication::applicationDirPath() + QStringLiteral("/program/validation"));
+        // A fresh IDE searches one merge module folder of its own.
+        if (host.text(QStringLiteral("MsmLocations")).isEmpty()) {
+            const QString msm =
+                QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/MergeModules");
+            QDir().mkpath(msm);
+            host.setValue(QStringLiteral("MsmLocations"), msm);
+        }
+        host.chooseCrossmendDatabase = [](const QString &current) -> std::optional<QString> {
+            bool ok = false;
+            const QString chosen = QInputDialog::getText(nullptr, QStringLiteral("Crossmend"),
+                                                         QStringLiteral("Conflict database connection:"),
+                                                         QLineEdit::Normal, current, &ok);
+            return ok ? std::optional<QString>(chosen) : std::nullopt;
+        };
+        if (host.text(QStringLiteral("TemplateFolder")).isEmpty())
+            host.setValue(QStringLiteral("TemplateFolder"), QApplication::applicationDirPath() + QStringLiteral("/templates"));
+        if (host.text(QStringLiteral("ProjectLocation")).isEmpty())
+            host.setValue(QStringLiteral("ProjectLocation"),
+                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                              QStringLiteral("/Karrowin Projects"));
+        QDir().mkpath(host.text(QStringLiteral("ProjectLocation")));
         QString logFolder = host.text(QStringLiteral("LogFolder"));
         if (logFolder.isEmpty()) {
             logFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/log");
@@ -82,6 +108,10 @@ int main(int argc, char **argv)
         if (components.isEmpty() && !com::registry::keyExists(HKEY_CLASSES_ROOT, "KRWI.ToolsOptions") &&
             QFileInfo::exists(built))
             components << built;
+        const QString wizard = QStringLiteral(HOSTIDE_QUISTRAL_DIR "/quistral.so");
+        if (parser.values(reg).isEmpty() && !com::registry::keyExists(HKEY_CLASSES_ROOT, "KRWI.MSIWizard") &&
+            QFileInfo::exists(wizard))
+            components << wizard;
 
         MainWindow window(host);
         for (const QString &c : components) {
