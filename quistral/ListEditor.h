@@ -48,6 +48,8 @@ public:
     // Starts editing the selected line with this text (null: its own).
     void EditSelected(const QString *initial = nullptr);
     bool IsEditing() const { return m_edit != nullptr; }
+    // Ends an open edit as Enter would.
+    void CommitEdit() { EndEdit(End::Commit); }
     QLineEdit *InPlaceEdit() const { return m_edit; }
     QPushButton *BrowseButton() const { return m_browse; }
     QListWidget *List() const { return m_list; }

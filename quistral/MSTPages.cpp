@@ -206,6 +206,9 @@ BOOL CApplyTransforms::OnSetActive()
 
 BOOL CApplyTransforms::OnWizardFinish()
 {
+    // A line still being edited counts as entered.
+    if (m_editor)
+        m_editor->CommitEdit();
     auto *list = qobject_cast<QListWidget *>(GetDlgItem(IDC_TRANSFORM_LIST));
     QStringList lines;
     for (int i = 0; i < list->count(); ++i)
