@@ -68,13 +68,19 @@ bool withinCreditLimit(Database &db, const GoodsBillKind &kind, const ResolvedBi
 
 namespace {
 
-// The head rows the bill's lines post to in its (source) warehouse.
-QList<store::StockHeadKey> headsOf(const ResolvedBill &bill, const DataSet &lines)
+// The head rows the bill's lines post to in its (source) warehouse, and for a
+// transfer in the receiving one too, so that two transfers between the same
+// warehouses in opposite directions lock in one order.
+QList<store::StockHeadKey> headsOf(const GoodsBillKind &kind, const ResolvedBill &bill, const DataSet &lines)
 {
     QList<store::StockHeadKey> heads;
     const int goods = lines.fieldIndex(QStringLiteral("MerchandiseID"));
-    for (int row = 0; goods >= 0 && row < lines.recordCount(); ++row)
-        heads.append({bill.storehouseId, sqlvalue::toString(lines.valueAt(row, goods)).trimmed()});
+    for (int row = 0; goods >= 0 && row < lines.recordCount(); ++row) {
+        const QString id = sqlvalue::toString(lines.valueAt(row, goods)).trimmed();
+        heads.append({bill.storehouseId, id});
+        if (kind.flow == StockFlow::Move)
+            heads.append({bill.toStorehouseId, id, true});
+    }
     return heads;
 }
 
@@ -87,7 +93,7 @@ void postOnce(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill,
     // the partner whose balance moves, then the stock head rows.
     if (kind.hasPartner && !h.open.isZero())
         store::LockClient(db, bill.clientId);
-    store::LockStockHeads(db, headsOf(bill, lines), kind.flow == StockFlow::In);
+    store::LockStockHeads(db, headsOf(kind, bill, lines), kind.flow == StockFlow::In);
 
     QStringList cols{QStringLiteral("OrderID"), kind.dateColumn, kind.storehouseColumn};
     Params params{{QStringLiteral("OrderID"), h.orderId}, {kind.dateColumn, h.date}, {kind.storehouseColumn, bill.storehouseId}};

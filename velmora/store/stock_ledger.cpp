@@ -207,14 +207,18 @@ bool belowStockLower(int quantity, int lower) { return quantity < lower; }
 void LockStockHeads(Database &db, QList<StockHeadKey> heads, bool createMissing)
 {
     std::sort(heads.begin(), heads.end(), [](const StockHeadKey &a, const StockHeadKey &b) {
-        return a.storehouseId != b.storehouseId ? a.storehouseId < b.storehouseId : a.merchandiseId < b.merchandiseId;
+        if (a.storehouseId != b.storehouseId)
+            return a.storehouseId < b.storehouseId;
+        if (a.merchandiseId != b.merchandiseId)
+            return a.merchandiseId < b.merchandiseId;
+        return a.createMissing > b.createMissing; // of two alike, the one that creates
     });
     for (int i = 0; i < heads.size(); ++i) {
         const StockHeadKey &k = heads[i];
         if (k.merchandiseId.isEmpty()
             || (i > 0 && heads[i - 1].storehouseId == k.storehouseId && heads[i - 1].merchandiseId == k.merchandiseId))
             continue;
-        if (createMissing)
+        if (createMissing || k.createMissing)
             lockOrCreateHead(db, k.merchandiseId, k.storehouseId);
         else
             lockHead(db, k.merchandiseId, k.storehouseId);

@@ -94,6 +94,7 @@ struct StockMoveLine {
 struct StockHeadKey {
     int storehouseId = 0;
     QString merchandiseId;
+    bool createMissing = false; // a receiving head row of a transfer
 };
 // Locks the head rows a bill's lines will post to before any is posted, in one
 // order for every bill (warehouse, then goods), so that two bills holding the
