@@ -302,48 +302,9 @@ void TFGoodsBill::setUpFields()
     }
 }
 
-void TFGoodsBill::resolveClerk()
-{
-    QString id, name;
-    FindClerk(app_.data, ComboBox2->currentText(), id, name);
-    app_.vars.CurClerkID = id;
-    const QSignalBlocker block(ComboBox2);
-    ComboBox2->setEditText(name);
-}
+void TFGoodsBill::resolveClerk() { ResolveClerkBox(app_.data, ComboBox2, app_.vars.CurClerkID); }
 
-void TFGoodsBill::resolvePartner()
-{
-    // A typed number becomes its name; a name shared by several partners
-    // opens the picker on them, so the bill never posts to a namesake.
-    const QString text = Edit1->text().trimmed();
-    if (text != Edit1->text())
-        Edit1->setText(text);
-    if (!partnerId_.isEmpty() || text.isEmpty())
-        return;
-    Database &db = app_.data.ADOConnection1;
-    const RowSet byId = db.query(QStringLiteral("select ClientID, ClientName from Client where ClientID=:t"), {{QStringLiteral("t"), text}});
-    if (!byId.isEmpty()) {
-        partnerId_ = byId.value(0, 0).toString();
-        Edit1->setText(byId.value(0, 1).toString());
-        return;
-    }
-    const RowSet byName = db.query(QStringLiteral("select ClientID from Client where ClientName=:t"), {{QStringLiteral("t"), text}});
-    if (byName.size() == 1)
-        partnerId_ = byName.value(0, 0).toString();
-    else if (byName.size() > 1)
-        pickPartnerAmong(text);
-}
-
-bool TFGoodsBill::pickPartnerAmong(const QString &name)
-{
-    TFSelect_corporation dlg(app_, this);
-    dlg.showNamed(name);
-    if (app_.dialogs.exec(&dlg) != QDialog::Accepted || dlg.clientId().isEmpty())
-        return false;
-    partnerId_ = dlg.clientId();
-    Edit1->setText(dlg.clientName());
-    return true;
-}
+void TFGoodsBill::resolvePartner() { ResolvePartnerBox(app_, this, Edit1, partnerId_); }
 
 void TFGoodsBill::appendLine(const QString &goodsId)
 {

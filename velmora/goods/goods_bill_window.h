@@ -82,7 +82,6 @@ private:
     void ellipsis(const QString &field);
     bool confirmClose();
     bool saveBill();
-    bool pickPartnerAmong(const QString &name);
     int preferredWidth() const;
     QString cachedName(const QString &kind, const QVariant &id);
 

@@ -143,3 +143,30 @@ bool PickPartner(AppContext &app, QWidget *parent, QString &clientId, QString &c
     clientName = dlg.clientName();
     return true;
 }
+
+void ResolvePartnerBox(AppContext &app, QWidget *parent, QLineEdit *box, QString &partnerId)
+{
+    const QString text = box->text().trimmed();
+    if (text != box->text())
+        box->setText(text);
+    if (!partnerId.isEmpty() || text.isEmpty())
+        return;
+    Database &db = app.data.ADOConnection1;
+    const RowSet byId = db.query(QStringLiteral("select ClientID, ClientName from Client where ClientID=:t"), {{QStringLiteral("t"), text}});
+    if (!byId.isEmpty()) {
+        partnerId = byId.value(0, 0).toString();
+        box->setText(byId.value(0, 1).toString());
+        return;
+    }
+    const RowSet byName = db.query(QStringLiteral("select ClientID from Client where ClientName=:t"), {{QStringLiteral("t"), text}});
+    if (byName.size() == 1) {
+        partnerId = byName.value(0, 0).toString();
+    } else if (byName.size() > 1) {
+        TFSelect_corporation dlg(app, parent);
+        dlg.showNamed(text);
+        if (app.dialogs.exec(&dlg) == QDialog::Accepted && !dlg.clientId().isEmpty()) {
+            partnerId = dlg.clientId();
+            box->setText(dlg.clientName());
+        }
+    }
+}

@@ -41,3 +41,9 @@ private:
 // Opens the partner picker. On 确定 the chosen partner's number and name are
 // written and true returned; on cancel both are left as they were.
 bool PickPartner(AppContext &app, QWidget *parent, QString &clientId, QString &clientName);
+
+// Leaving a bill's partner box: a typed partner number becomes its name; a
+// name several partners share opens the picker on them, so a bill never
+// posts to a namesake. `partnerId` is the partner the bill posts to: kept
+// when one was picked, empty while the text names none.
+void ResolvePartnerBox(AppContext &app, QWidget *parent, QLineEdit *box, QString &partnerId);

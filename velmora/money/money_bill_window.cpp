@@ -5,19 +5,16 @@
 #include "dataset_model.h"
 #include "dbgrid.h"
 #include "dialogs.h"
-#include "excel_export.h"
 #include "guard.h"
 #include "helpers.h"
 #include "keys.h"
 #include "money_bill_save.h"
 #include "order_number.h"
-#include "report_preview.h"
 #include "select_dropdown.h"
 #include "select_money_item.h"
 #include "select_partner.h"
 #include "tfdata.h"
 #include "widgets.h"
-#include "window_catalog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -396,48 +393,9 @@ bool TFMoneyBill::storeEditedLine(bool dropUnfinished)
     }
 }
 
-void TFMoneyBill::resolveClerk()
-{
-    QString id, name;
-    FindClerk(app_.data, ComboBox2->currentText(), id, name);
-    app_.vars.CurClerkID = id;
-    const QSignalBlocker block(ComboBox2);
-    ComboBox2->setEditText(name);
-}
+void TFMoneyBill::resolveClerk() { ResolveClerkBox(app_.data, ComboBox2, app_.vars.CurClerkID); }
 
-void TFMoneyBill::resolvePartner()
-{
-    // A typed number becomes its name; a name shared by several partners
-    // opens the picker on them, so the bill never posts to a namesake.
-    const QString text = Edit1->text().trimmed();
-    if (text != Edit1->text())
-        Edit1->setText(text);
-    if (!partnerId_.isEmpty() || text.isEmpty())
-        return;
-    Database &db = app_.data.ADOConnection1;
-    const RowSet byId = db.query(QStringLiteral("select ClientID, ClientName from Client where ClientID=:t"), {{QStringLiteral("t"), text}});
-    if (!byId.isEmpty()) {
-        partnerId_ = byId.value(0, 0).toString();
-        Edit1->setText(byId.value(0, 1).toString());
-        return;
-    }
-    const RowSet byName = db.query(QStringLiteral("select ClientID from Client where ClientName=:t"), {{QStringLiteral("t"), text}});
-    if (byName.size() == 1)
-        partnerId_ = byName.value(0, 0).toString();
-    else if (byName.size() > 1)
-        pickPartnerAmong(text);
-}
-
-bool TFMoneyBill::pickPartnerAmong(const QString &name)
-{
-    TFSelect_corporation dlg(app_, this);
-    dlg.showNamed(name);
-    if (app_.dialogs.exec(&dlg) != QDialog::Accepted || dlg.clientId().isEmpty())
-        return false;
-    partnerId_ = dlg.clientId();
-    Edit1->setText(dlg.clientName());
-    return true;
-}
+void TFMoneyBill::resolvePartner() { ResolvePartnerBox(app_, this, Edit1, partnerId_); }
 
 bool TFMoneyBill::save()
 {
@@ -504,39 +462,6 @@ bool TFMoneyBill::saveBill()
     return true;
 }
 
-ReportData TFMoneyBill::reportData() const
-{
-    ReportData data;
-    const Money sum = total();
-    data.set(QStringLiteral("TableID"), Enumber->text());
-    data.set(QStringLiteral("TableDate"), DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")));
-    if (kind_.hasStorehouse)
-        data.set(QStringLiteral("StoreName"), ComboBox1->currentText());
-    data.set(QStringLiteral("Clerk"), ComboBox2->currentText());
-    if (kind_.hasPartner())
-        data.set(QStringLiteral("Client"), Edit1->text());
-    data.set(QStringLiteral("Resume"), Edit4->text());
-    data.set(QStringLiteral("BigMoney"), MoneyToChinese(sum));
-    if (kind_.hasPartner())
-        data.set(QStringLiteral("SumCost"), sum.toString(2));
-    fillBand(data, QStringLiteral("lines"), *lines_);
-    return data;
-}
-
-void TFMoneyBill::print()
-{
-    const ReportData data = reportData();
-    DBGridEh1->setUpdatesEnabled(false);
-    PrintReport(app_, this, kind_.reportName, data);
-    DBGridEh1->setUpdatesEnabled(true);
-}
-
-void TFMoneyBill::exportLines()
-{
-    if (lines_->isActive())
-        ExportToExcel(app_, this, *lines_, DBGridEh1->model()->columnCount());
-}
-
 bool TFMoneyBill::confirmClose()
 {
     if (!lines_->isEditing() || blankNewLine())
@@ -575,24 +500,4 @@ void TFMoneyBill::closeEvent(QCloseEvent *event)
     }
     closing_ = true;
     QDialog::closeEvent(event);
-}
-
-void registerMoneyWindows(WindowCatalog &catalog)
-{
-    registerMoneyViewers();
-    catalog.addBill(QStringLiteral("收款单"), [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFMoney_gathering(app, parent);
-    });
-    catalog.addBill(QStringLiteral("付款单"), [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFMoney_payment(app, parent);
-    });
-    catalog.addBill(QStringLiteral("其它收入单"), [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFMoney_other_earning(app, parent);
-    });
-    catalog.addBill(QStringLiteral("费用单"), [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFMoney_charge(app, parent);
-    });
-    catalog.addBill(QStringLiteral("提现、存款、转帐单"), [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFMoney_transfer(app, parent);
-    });
 }

@@ -68,7 +68,6 @@ private:
     bool storeEditedLine(bool dropUnfinished);
     bool saveBill();
     bool confirmClose();
-    bool pickPartnerAmong(const QString &name);
 
     AppContext &app_;
     const MoneyBillKind &kind_;

@@ -87,6 +87,14 @@ bool FindClerk(TFData &data, const QString &text, QString &clerkId, QString &cle
     return !rs.isEmpty();
 }
 
+void ResolveClerkBox(TFData &data, QComboBox *box, QString &clerkId)
+{
+    QString name;
+    FindClerk(data, box->currentText(), clerkId, name);
+    const QSignalBlocker block(box);
+    box->setEditText(name);
+}
+
 QString GetBuyerName(TFData &data, qlonglong id)
 {
     return first(data, QStringLiteral("Select BuyerName From Buyer Where BuyerID=:id"), {{QStringLiteral("id"), id}}, {});

@@ -25,6 +25,9 @@ QString GetDepartID(TFData &data, const QString &name);
 QString GetClientName(TFData &data, const QString &id);
 QString GetClerkName(TFData &data, const QString &id);
 bool FindClerk(TFData &data, const QString &text, QString &clerkId, QString &clerkName);
+// Leaving a bill's handler box: its text looked up as code or name; found, the
+// box shows the name and clerkId the code, otherwise both are emptied.
+void ResolveClerkBox(TFData &data, QComboBox *box, QString &clerkId);
 QString GetBuyerName(TFData &data, qlonglong id);
 QString GetColorName(TFData &data, qlonglong id);
 QString GetConfigName(TFData &data, qlonglong id);
