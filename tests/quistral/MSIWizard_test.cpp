@@ -233,3 +233,18 @@ TEST_F(WizardTest, HostLookupFailuresEndTheCallQuietly)
     EXPECT_EQ(logText().count('\n'), 3) << logText().toStdString();
     EXPECT_TRUE(logText().contains("No services"));
 }
+
+TEST_F(WizardTest, FailingShellCallInsideTheSinkIsReportedAndTheConversionGoesOn)
+{
+    host->failOn("IdeShell.SetProgressPos", MAKE_HRESULT(1, FACILITY_ITF, 2005), "Progress bar is gone");
+    dialogs.messageAnswers = {IDYES};
+    const Outcome out = showWizard(buildMergeModule(), [&](CKRPropertySheetEx *sheet) {
+        toLocations(sheet);
+        sheet->PressButton(ID_WIZFINISH);
+    });
+    EXPECT_EQ(out.lResult, 0);
+    const auto messages = dialogs.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, QStringLiteral("Progress bar is gone"));
+    EXPECT_EQ(host->openProject(), project()) << "the sink answered S_OK, so the conversion finished";
+}

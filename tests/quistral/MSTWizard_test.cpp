@@ -286,3 +286,43 @@ TEST_F(MstTest, MovesKeepItemDataAndButtonsHaveTips)
         dialogs.messageAnswers = {IDYES};
     });
 }
+
+TEST_F(MstTest, PagesShowTheirHeadersHelpAndTitleFont)
+{
+    MstStrings s{CComBSTR("m.mst"), CComBSTR("c:\\b.msi"), CComBSTR("")};
+    showMst(s, [&](CKRPropertySheetEx *sheet) {
+        CKRPropertyPageEx *welcome = sheet->GetActivePage();
+        auto *title = qobject_cast<QLabel *>(welcome->GetDlgItem(201));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QStringLiteral("Welcome to the MST Wizard"));
+        EXPECT_EQ(title->font().family(), QStringLiteral("Tahoma"));
+        EXPECT_EQ(title->font().pixelSize(), 12 * title->logicalDpiY() / 72);
+        EXPECT_EQ(qobject_cast<QLabel *>(welcome->GetDlgItem(227))->text(),
+                  QStringLiteral("You can also apply additional transforms to your base MSI before editing."));
+        sheet->PressButton(IDHELP);
+        sheet->PressButton(ID_WIZNEXT);
+        EXPECT_EQ(sheet->findChild<QLabel *>("headerTitle")->text(), QStringLiteral("Transform Information"));
+        EXPECT_EQ(sheet->findChild<QLabel *>("headerSubtitle")->text(),
+                  QStringLiteral("Specify the name of the base MSI file"));
+        sheet->PressButton(IDHELP);
+        sheet->PressButton(ID_WIZNEXT);
+        EXPECT_EQ(sheet->findChild<QLabel *>("headerTitle")->text(), QStringLiteral("Additional Transforms"));
+        EXPECT_EQ(sheet->findChild<QLabel *>("headerSubtitle")->text(),
+                  QStringLiteral("Specify additional transforms to apply before editing the MSI file"));
+        auto *strip = sheet->GetActivePage()->findChild<QWidget *>("listEditorStrip");
+        ASSERT_NE(strip, nullptr);
+        EXPECT_NE(strip->findChild<QLabel *>(), nullptr);
+        EXPECT_EQ(strip->findChild<QLabel *>()->text(),
+                  QStringLiteral("Provide a list of additional transforms to be applied."));
+        sheet->PressButton(IDHELP);
+        sheet->PressButton(IDCANCEL); // asks; the fake answers No
+        EXPECT_TRUE(sheet->isVisible());
+    });
+    QStringList topics;
+    for (const auto &q : dialogs.asked)
+        if (q.kind == QLatin1String("help"))
+            topics << q.text;
+    EXPECT_EQ(topics, QStringList({"IWizMSTWelcome.htm", "IWizMSTInfo.htm", "IWizMSTAddl.htm"}));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith("If you exit the wizard now"));
+}
