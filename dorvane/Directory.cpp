@@ -13,10 +13,10 @@ using namespace plinth::dlg;
 void BuildDirectory(QWidget *page)
 {
     auto *v = new QVBoxLayout(page);
-    heading(v, kNoId, QStringLiteral("[INSTALLDIR]"), kNoId, kNoId, QString(), kNoId, QString());
+    heading(v, kNoId, QStringLiteral("[INSTALLDIR]"), kNoId, kNoId, IconPath(IDI_HEADING), kNoId, QString());
     label(v, IDC_INSTALLDIR_TEXT, QString());
     checkBox(v, IDC_SHOW_INSTALLDIR, QStringLiteral("&Show INSTALLDIR"));
-    heading(v, kNoId, QStringLiteral("Clean Up"), kNoId, kNoId, QString(), kNoId, QString());
+    heading(v, kNoId, QStringLiteral("Clean Up"), kNoId, kNoId, IconPath(IDI_HEADING), kNoId, QString());
     label(v, IDC_CLEANUP_TEXT, QString());
     checkBox(v, IDC_CLEANUP_DIRS, QStringLiteral("&Clean up unused directories"));
     v->addStretch(1);
@@ -39,12 +39,13 @@ BOOL CDirectory::OnInitDialog()
         SetCheck(IDC_SHOW_INSTALLDIR, v);
         CheckHost(o->get_CleanUpDirectories(&v), o, IID_IOptionSettings);
         SetCheck(IDC_CLEANUP_DIRS, v);
+        m_loaded = true;
     }
     KR_CATCH_ALL
     return TRUE;
 }
 
-void CDirectory::OnOK()
+void CDirectory::WriteValues()
 {
     try {
         IOptionSettings *o = Sheet()->m_optionSettings;
@@ -52,5 +53,4 @@ void CDirectory::OnOK()
         CheckHost(o->put_CleanUpDirectories(CheckValue(IDC_CLEANUP_DIRS)), o, IID_IOptionSettings);
     }
     KR_CATCH_ALL
-    COptionsPage::OnOK();
 }

@@ -21,6 +21,14 @@ void BuildPreferences(QWidget *page);
 void BuildInterface(QWidget *page);
 void BuildDirectory(QWidget *page);
 void BuildPathVariables(QWidget *page);
+void BuildFileLocations(QWidget *page);
+void BuildMergeModules(QWidget *page);
+void BuildValidation(QWidget *page);
+void BuildCrossmend(QWidget *page);
+void BuildSourceControl(QWidget *page);
+void BuildUpdates(QWidget *page);
+void BuildResource(QWidget *page);
+void BuildDotNet(QWidget *page);
 
 namespace {
 
@@ -71,6 +79,15 @@ public:
         SetAppName(QStringLiteral("Options"));
         m_resources.strings = {
             {IDS_OPTIONS, "Options"},
+            {IDS_BROWSE_MSM, "Browse for Merge Module Path:"},
+            {IDS_BROWSE_PROJECT, "Browse for a New Project Location:"},
+            {IDS_RESOURCE_COMPILER, "Resource Compiler"},
+            {IDS_RESOURCE_LINKER, "Resource Linker"},
+            {IDS_NEVER, "Never"},
+            {IDS_ON_LAUNCH, "When Karrowin Developer is launched"},
+            {IDS_EVERY_15, "Once every 15 days"},
+            {IDS_EVERY_30, "Once every 30 days"},
+            {IDS_EVERY_60, "Once every 60 days"},
             {IDS_INSTALLDIR_1, "This option changes the placement of INSTALLDIR in the folder structure of setup "
                                "projects. When it is checked, INSTALLDIR appears at the root level as a Predefined "
                                "folder. "},
@@ -80,6 +97,24 @@ public:
             {IDS_CLEANUP_2, "For example, if the destination of a component is {MYDIR1} [INSTALLDIR]MYDIR1 and you "
                             "change it to [INSTALLDIR], MYDIR1 is removed from the project when nothing else uses "
                             "it."},
+            {IDS_CREATE_PATH, "The path '%s' does not exist would you like to create it?"},
+            {IDS_CANNOT_CREATE, "Could not create the path '%s'."},
+            {IDS_NO_PROJECT_LOCATION, "Please enter a valid project location."},
+            {IDS_NO_MSM_LOCATION, "Please enter at least one valid Merge Module location in the \"Merge Module "
+                                  "Locations (Current User)\" edit field."},
+            {IDS_INVALID_PATH, "'%s' is not a valid path."},
+            {IDS_SCAN_NONE, "None"},
+            {IDS_SCAN_PROPERTIES, "Properties Only"},
+            {IDS_SCAN_DEPENDENCIES, "Dependencies and Properties"},
+            {IDS_REGASM, "Regasm.exe"},
+            {IDS_INSTALLUTILLIB, "InstallUtilLib.dll"},
+            {IDS_BROWSE_DIALOGS, "Browse for Dialog Path:"},
+            {IDS_SUITE_FULL, " Full MSI Validation Suite"},
+            {IDS_SUITE_LOGO, " Windows 2000 Logo Validation Suite"},
+            {IDS_SUITE_MSM, " Merge Module Validation Suite"},
+            {IDS_BROWSE_CUB, " Browse For a New Validation Module..."},
+            {IDS_CUB_FILTER, "Validation Modules (*.cub)"},
+            {IDS_SELECT_CUB, "Select a validation module"},
             {IDS_SELFREG_KR, "Karrowin Self-Registration table (KRSelfReg)"},
             {IDS_SELFREG_MSI, "Windows Installer Self-Registration table (SelfReg)"},
         };
@@ -89,6 +124,21 @@ public:
             {IDD_USER_INTERFACE, {"User Interface", &BuildInterface}},
             {IDD_DIRECTORY, {"Directory", &BuildDirectory}},
             {IDD_PATH_VARIABLES, {"Path Variables", &BuildPathVariables}},
+            {IDD_FILE_LOCATIONS, {"File Locations", &BuildFileLocations}},
+            {IDD_MERGE_MODULES, {"Merge Modules", &BuildMergeModules}},
+            {IDD_VALIDATION, {"Validation", &BuildValidation}},
+            {IDD_CROSSMEND, {"Crossmend", &BuildCrossmend}},
+            {IDD_SOURCE_CONTROL, {"Source Control", &BuildSourceControl}},
+            {IDD_UPDATES, {"Karrowin Updates", &BuildUpdates}},
+            {IDD_RESOURCE, {"Resource", &BuildResource}},
+            {IDD_DOTNET, {".NET", &BuildDotNet}},
+        };
+        m_resources.icons = {
+            {IDI_HEADING, ":/dorvane/icons/201.png"},         {IDI_CROSSMEND, ":/dorvane/icons/204.png"},
+            {IDI_SOFTWARE_UPDATES, ":/dorvane/icons/205.png"}, {IDI_CONTENT_UPDATES, ":/dorvane/icons/207.png"},
+            {IDI_SCAN, ":/dorvane/icons/209.png"},             {IDI_SOURCE_CONTROL, ":/dorvane/icons/210.png"},
+            {IDI_TOOLS, ":/dorvane/icons/218.png"},            {IDI_COMPILER, ":/dorvane/icons/219.png"},
+            {IDI_BROWSE, ":/dorvane/icons/221.png"},           {IDI_BUILD, ":/dorvane/icons/226.png"},
         };
         m_resources.registryScripts = {{IDR_TOOLSOPTIONS, kToolsOptionsScript}};
     }

@@ -71,12 +71,13 @@ QString readNavDescription(const QString &path)
 void BuildInterface(QWidget *page)
 {
     auto *v = new QVBoxLayout(page);
-    heading(v, kNoId, QStringLiteral("Don't ask me"), kNoId, kNoId, QString(), kNoId,
+    heading(v, kNoId, QStringLiteral("Don't ask me"), kNoId, kNoId, IconPath(IDI_HEADING), kNoId,
             QStringLiteral("Always create new components and features when required. Unchecking this will prompt me "
                            "before creating new components or features."));
     checkBox(v, IDC_ALWAYS_CREATE, QStringLiteral("&Always create new components and features."));
     checkBox(v, IDC_CONFIRM_DELETION, QStringLiteral("Always confirm component &deletion"));
-    heading(v, IDC_VIEW_HEADING, QStringLiteral("View Organization"), IDC_VIEW_LINE, IDC_VIEW_ICON, QString(),
+    heading(v, IDC_VIEW_HEADING, QStringLiteral("View Organization"), IDC_VIEW_LINE, IDC_VIEW_ICON,
+            IconPath(IDI_HEADING),
             IDC_VIEW_TEXT,
             QStringLiteral("Select the view list style then restart the application in order to see the change."));
     label(v, IDC_VIEW_LABEL, QStringLiteral("&View List Styles"));
@@ -135,6 +136,7 @@ BOOL CInterface::OnInitDialog()
                            IDC_VIEW_GROUP, IDC_NAV_LIST, IDC_NAV_DESCRIPTION})
                 if (QWidget *w = GetDlgItem(unsigned(id)))
                     w->hide();
+            m_loaded = true;
             return TRUE;
         }
 
@@ -164,6 +166,7 @@ BOOL CInterface::OnInitDialog()
             select = *entry;
         list->setCurrentIndex(list->findText(select, Qt::MatchFixedString));
         ShowDescription();
+        m_loaded = true;
     }
     KR_CATCH_ALL
     return TRUE;
@@ -195,7 +198,7 @@ void CInterface::ShowDescription()
     description->setText(readNavDescription(joinPath(QString::fromStdString(folder.ansi()), file)));
 }
 
-void CInterface::OnOK()
+void CInterface::WriteValues()
 {
     try {
         CToolsOptions *sheet = Sheet();
@@ -212,5 +215,4 @@ void CInterface::OnOK()
         }
     }
     KR_CATCH_ALL
-    COptionsPage::OnOK();
 }

@@ -14,7 +14,7 @@ using namespace plinth::dlg;
 void BuildPathVariables(QWidget *page)
 {
     auto *v = new QVBoxLayout(page);
-    heading(v, kNoId, QStringLiteral("Path Variable Dialog"), kNoId, kNoId, QString(), kNoId, QString());
+    heading(v, kNoId, QStringLiteral("Path Variable Dialog"), kNoId, kNoId, IconPath(IDI_HEADING), kNoId, QString());
     radio(v, IDC_RECOMMEND,
           QStringLiteral("&Always recommend path variables. If a selected absolute path can be represented with a path "
                          "variable, use it. If more than one path variable combination matches the selected absolute "
@@ -55,6 +55,7 @@ BOOL CPathVariables::OnInitDialog()
         case 4: Button(IDC_ALWAYS_DIALOG)->setChecked(true); break;
         default: Button(IDC_RECOMMEND)->setChecked(true); break;
         }
+        m_loaded = true;
     }
     KR_CATCH_ALL
     EnableCreateBox();
@@ -73,7 +74,7 @@ void CPathVariables::EnableCreateBox()
     Button(IDC_CREATE_PATHVAR)->setEnabled(Button(IDC_RECOMMEND)->isChecked());
 }
 
-void CPathVariables::OnOK()
+void CPathVariables::WriteValues()
 {
     try {
         std::int32_t mode = 1;
@@ -87,5 +88,4 @@ void CPathVariables::OnOK()
         CheckHost(o->put_PathVariableMode(mode), o, IID_IOptionSettings);
     }
     KR_CATCH_ALL
-    COptionsPage::OnOK();
 }

@@ -13,12 +13,12 @@ using namespace plinth::dlg;
 void BuildPreferences(QWidget *page)
 {
     auto *v = new QVBoxLayout(page);
-    heading(v, IDC_SELFREG_HEADING, QStringLiteral("Self-Registration"), kNoId, kNoId, QString(), kNoId,
+    heading(v, IDC_SELFREG_HEADING, QStringLiteral("Self-Registration"), kNoId, kNoId, IconPath(IDI_HEADING), kNoId,
             QStringLiteral("&Select a self-registration method. Karrowin Developer invokes the selected method when "
                            "you indicate that a file is self-registering. Changing this setting does not affect files "
                            "that were previously designated as self-registering."));
     dropDownList(v, IDC_SELFREG_METHOD, true);
-    heading(v, IDC_RUN_HEADING, QStringLiteral("Run Commands"), kNoId, kNoId, QString(), kNoId,
+    heading(v, IDC_RUN_HEADING, QStringLiteral("Run Commands"), kNoId, kNoId, IconPath(IDI_HEADING), kNoId,
             QStringLiteral("Specify whether you would like Karrowin Developer to automatically uninstall your setup "
                            "first when you run it from the Build menu."));
     checkBox(v, IDC_UNINSTALL_FIRST, QStringLiteral("&Uninstall before installing"));
@@ -42,12 +42,13 @@ BOOL CPreferences::OnInitDialog()
         VARIANT_BOOL v = 0;
         CheckHost(o->get_UninstallBeforeInstall(&v), o, IID_IOptionSettings);
         SetCheck(IDC_UNINSTALL_FIRST, v);
+        m_loaded = true;
     }
     KR_CATCH_ALL
     return TRUE;
 }
 
-void CPreferences::OnOK()
+void CPreferences::WriteValues()
 {
     try {
         auto *list = qobject_cast<QComboBox *>(GetDlgItem(IDC_SELFREG_METHOD));
@@ -56,5 +57,4 @@ void CPreferences::OnOK()
         CheckHost(o->put_UninstallBeforeInstall(CheckValue(IDC_UNINSTALL_FIRST)), o, IID_IOptionSettings);
     }
     KR_CATCH_ALL
-    COptionsPage::OnOK();
 }

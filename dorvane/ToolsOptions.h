@@ -58,11 +58,20 @@ public:
     CComPtr<IIdeServices> m_ideServices;
     VARIANT_BOOL m_crossmendPresent = VARIANT_FALSE;
 
+    // The thirteen pages in the sheet's order; destroyed in reverse.
     CGeneral m_general;
+    CFileLocations m_fileLocations;
     CPathVariables m_pathVariables;
     CInterface m_interface;
     CPreferences m_preferences;
+    CSourceControl m_sourceControl;
     CDirectory m_directory;
+    CResource m_resource;
+    CValidation m_validation;
+    CMergeModules m_mergeModules;
+    CUpdates m_updates;
+    CDotNet m_dotNet;
+    CCrossmend m_crossmend;
 
 protected:
     IUnknown *GetInterface(REFIID riid) override;
@@ -99,12 +108,32 @@ inline const std::vector<PageRow> &CToolsOptions::PageTable()
 {
     using Sheet = CToolsOptions;
     static const std::vector<PageRow> table = {
-        {"General", IDD_GENERAL, PageCondition::Always, [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_general; }},
+        {"General", IDD_GENERAL, PageCondition::Always,
+         [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_general; }},
+        {"File Locations", IDD_FILE_LOCATIONS, PageCondition::Always,
+         [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_fileLocations; }},
         {"Path Variables", IDD_PATH_VARIABLES, PageCondition::Always,
          [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_pathVariables; }},
-        {"User Interface", IDD_USER_INTERFACE, PageCondition::Always, [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_interface; }},
-        {"Preferences", IDD_PREFERENCES, PageCondition::Always, [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_preferences; }},
-        {"Directory", IDD_DIRECTORY, PageCondition::Always, [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_directory; }},
+        {"User Interface", IDD_USER_INTERFACE, PageCondition::Always,
+         [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_interface; }},
+        {"Preferences", IDD_PREFERENCES, PageCondition::Always,
+         [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_preferences; }},
+        {"Source Control", IDD_SOURCE_CONTROL, PageCondition::Always,
+         [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_sourceControl; }},
+        {"Directory", IDD_DIRECTORY, PageCondition::Always,
+         [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_directory; }},
+        {"Resource", IDD_RESOURCE, PageCondition::Always,
+         [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_resource; }},
+        {"Validation", IDD_VALIDATION, PageCondition::Always,
+         [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_validation; }},
+        {"Merge Modules", IDD_MERGE_MODULES, PageCondition::Always,
+         [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_mergeModules; }},
+        {"Karrowin Updates", IDD_UPDATES, PageCondition::WithoutCrossmend,
+         [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_updates; }},
+        {".NET", IDD_DOTNET, PageCondition::Always,
+         [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_dotNet; }},
+        {"Crossmend", IDD_CROSSMEND, PageCondition::WithCrossmend,
+         [](Sheet &s) -> CKRPropertyPageEx * { return &s.m_crossmend; }},
     };
     return table;
 }

@@ -99,7 +99,7 @@ TEST_F(OptionsTest, PathVariableBoxFollowsTheRadiosAndNoRadioWritesOne)
     EXPECT_EQ(callsStartingWith("OptionSettings.put_PathVariableMode"),
               std::vector<std::string>{"OptionSettings.put_PathVariableMode(2)"});
 
-    // The mode could not be read: no radio is on, and OK writes 1.
+    // The mode could not be read: no radio is on, and OK leaves the stored mode.
     host->failOn("OptionSettings.get_PathVariableMode", E_FAIL, "locked");
     showWizard([&](CKRPropertySheetEx *sheet) {
         CKRPropertyPageEx *page = open(sheet, QStringLiteral("Path Variables"));
@@ -107,8 +107,8 @@ TEST_F(OptionsTest, PathVariableBoxFollowsTheRadiosAndNoRadioWritesOne)
         EXPECT_FALSE(button(page, IDC_CREATE_PATHVAR)->isEnabled());
         press(sheet, IDOK);
     });
-    EXPECT_EQ(callsStartingWith("OptionSettings.put_PathVariableMode"),
-              std::vector<std::string>{"OptionSettings.put_PathVariableMode(1)"});
+    EXPECT_TRUE(callsStartingWith("OptionSettings.put_PathVariableMode").empty());
+    EXPECT_EQ(host->number("PathVariableMode"), 2);
 }
 
 TEST_F(OptionsTest, DirectoryPageReadsAndWritesInOrder)
@@ -250,4 +250,31 @@ TEST_F(UserInterfacePage, UnlistableStylesLeaveTheStoredOneAlone)
     openAndConfirm();
     EXPECT_TRUE(navWrites().empty());
     EXPECT_EQ(host->text("NavFile"), QStringLiteral("sorrel.nav"));
+}
+
+TEST_F(UserInterfacePage, OkWritesTheFileOfTheSelectedEntry)
+{
+    writeNav("suite2.nav");
+    struct Case {
+        const char *crossmend;
+        const char *entry, *written;
+    } cases[] = {
+        {"0", "Pelmor", "pelmor.nav"},      {"0", "Sorrelby", "sorrel.nav"},     {"0", "Ambryn", "ambry.nav"},
+        {"0", "custom.nav", "custom.nav"},  {"0", "suite2.nav", "suite2.nav"},   {"-1", "Fennick", "suite2.nav"},
+        {"-1", "fennick.nav", "fennick.nav"}, // not the suite's file here: listed under its own name
+    };
+    for (const auto &c : cases) {
+        host->setValue("CrossmendPresent", c.crossmend);
+        host->setValue("SuiteNavFile", "suite2.nav");
+        host->setValue("NavFile", "pelmor.nav");
+        // Chosen by keyboard: no activation signal reaches the page.
+        const auto [list, selected] = openAndConfirm([&](CKRPropertyPageEx *page) {
+            QComboBox *box = combo(page, IDC_NAV_LIST);
+            const int at = box->findText(QString::fromUtf8(c.entry), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            ASSERT_GE(at, 0) << c.entry;
+            box->setCurrentIndex(at);
+        });
+        EXPECT_EQ(navWrites(), std::vector<std::string>{std::string("AppSettings.put_NavFile(\"") + c.written + "\")"})
+            << c.entry;
+    }
 }

@@ -16,6 +16,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -131,6 +132,40 @@ protected:
             if (c.find(".put_") != std::string::npos)
                 out.push_back(c);
         return out;
+    }
+
+    std::vector<std::string> callsSince(size_t from) const
+    {
+        const auto &all = host->calls();
+        return {all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end()};
+    }
+
+    // What one page did: its first display, the host calls of OK (those of
+    // the General page, the start page, left out) and whether OK closed.
+    struct PageRun {
+        std::vector<std::string> shown, ok;
+        bool closed = false;
+    };
+    PageRun runPage(const QString &caption, std::function<void(CKRPropertyPageEx *)> act = {})
+    {
+        PageRun run;
+        showWizard([&](CKRPropertySheetEx *sheet) {
+            size_t from = host->calls().size();
+            CKRPropertyPageEx *page = open(sheet, caption);
+            run.shown = callsSince(from);
+            if (act && page)
+                act(page);
+            from = host->calls().size();
+            press(sheet, IDOK);
+            run.closed = !sheet->isVisible();
+            for (const auto &c : callsSince(from))
+                if (c.rfind("OptionSettings.put_HelpOnTop", 0) != 0 &&
+                    c.rfind("OptionSettings.put_StopBuildOnError", 0) != 0 &&
+                    c.rfind("OptionSettings.put_EnforceBestPractices", 0) != 0 &&
+                    c.rfind("OptionSettings.put_AutoSetAllUsers", 0) != 0)
+                    run.ok.push_back(c);
+        });
+        return run;
     }
 
     TempRegistry registry;

@@ -42,7 +42,7 @@ TEST(HostProgram, OptionsMenuOpensTheSheetAndSavesToTheSettingsFile)
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("Main"))->text(), QStringLiteral("Ready"));
 
-    host.failOn("OptionSettings.get_EnforceBestPractices", MAKE_HRESULT(1, FACILITY_ITF, 1999), "store offline");
+    host.failOn("OptionSettings.put_StopBuildOnError", MAKE_HRESULT(1, FACILITY_ITF, 1999), "store offline");
     runModal([&] { action->trigger(); return 0; }, [&](QWidget *w) {
         auto *sheet = qobject_cast<CKRPropertySheetEx *>(w);
         ASSERT_NE(sheet, nullptr);
