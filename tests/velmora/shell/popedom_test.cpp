@@ -5,6 +5,7 @@
 #include "purview.h"
 #include "testapp.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QRadioButton>
@@ -155,6 +156,22 @@ TEST_P(PopedomTest, ARightsButtonThatCannotWriteIsToldAndTheWindowStays)
     EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("该信息正被其它表单使用或网络出现故障，不能保存。"));
     EXPECT_TRUE(window->isVisible());
     app->db().exec(QStringLiteral("ALTER TABLE purview_gone RENAME TO purview"));
+}
+
+TEST_P(PopedomTest, AUsersPasswordTakesAtMostEightCharactersAsAtLogin)
+{
+    addSet(QStringLiteral("店员"));
+    window->addUser();
+    DBGrid *grid = window->userGrid();
+    ASSERT_FALSE(window->users()->isEmpty());
+    const QModelIndex cell = grid->model()->index(0, grid->model()->columnOfField(QStringLiteral("user_pass")));
+    grid->view()->setCurrentIndex(cell);
+    grid->view()->edit(cell);
+    auto *editor = qobject_cast<QLineEdit *>(grid->view()->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QTest::keyClicks(editor, QStringLiteral("1234567890"));
+    EXPECT_EQ(editor->text(), QStringLiteral("12345678"));
 }
 
 TEST_P(PopedomTest, EscClosesTheWindow)
