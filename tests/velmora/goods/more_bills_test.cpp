@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
@@ -343,6 +344,46 @@ TEST_P(MoreBillsTest, TheTransferChecksBothClerksAndAsksAgainWhenEitherChanges)
     EXPECT_FALSE(w.passwordPending());
     w.ReceiverBox->setEditText(QStringLiteral("张三"));
     EXPECT_TRUE(w.passwordPending());
+}
+
+TEST_P(MoreBillsTest, TheTransfersBatchEntryAppendsOneHandsetPerConfirm)
+{
+    receive(kShop, "PHONE", 1, 1000, "860001");
+    receive(kShop, "PHONE", 1, 1100, "860002");
+    TFGoods_remove w(app->ctx);
+    EXPECT_FALSE(w.BatchButton->isHidden());
+    app->dialogs.onDialog([](QDialog *d) {
+        auto *dlg = qobject_cast<TFAdd_remove *>(d);
+        EXPECT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("增加商品资料"));
+        EXPECT_FALSE(dlg->confirm()); // no goods yet
+        dlg->GoodsID->setText(QStringLiteral("PHONE"));
+        dlg->goodsChanged();
+        EXPECT_EQ(dlg->GoodsName->text(), QStringLiteral("甲机"));
+        dlg->Memo->setPlainText(QStringLiteral("调往二仓"));
+        for (const char *imei : {"860001", "860002"}) {
+            dlg->IMEI->setText(QString::fromLatin1(imei));
+            dlg->SN->setText(QStringLiteral("S-") + QString::fromLatin1(imei));
+            EXPECT_TRUE(dlg->confirm());
+            EXPECT_TRUE(dlg->IMEI->text().isEmpty());
+            EXPECT_TRUE(dlg->SN->text().isEmpty());
+        }
+        dlg->IMEI->setText(QStringLiteral("869999")); // not in stock: refused by the line checks
+        EXPECT_FALSE(dlg->confirm());
+        EXPECT_EQ(dlg->IMEI->text(), QStringLiteral("869999"));
+        return int(QDialog::Rejected);
+    });
+    w.batchAdd();
+    EXPECT_TRUE(app->dialogs.texts().contains(QStringLiteral("商品名称不能为空。")));
+    ASSERT_EQ(w.lines()->recordCount(), 2);
+    w.lines()->last();
+    EXPECT_EQ(w.lines()->text(QStringLiteral("IMEI")), QStringLiteral("860002"));
+    EXPECT_EQ(w.lines()->text(QStringLiteral("SN")), QStringLiteral("S-860002"));
+    EXPECT_EQ(w.lines()->text(QStringLiteral("Remark")), QStringLiteral("调往二仓"));
+    EXPECT_EQ(w.lines()->integer(QStringLiteral("Amount")), 1);
+    // The other bills of this family have no batch entry.
+    TFGoods_loss loss(app->ctx);
+    EXPECT_TRUE(loss.BatchButton->isHidden());
 }
 
 TEST_P(MoreBillsTest, ASalesReturnTakesBackOnlyHandsetsNotInStock)
