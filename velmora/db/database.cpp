@@ -173,6 +173,7 @@ void Database::openSqlite(const QString &file, bool createIfMissing)
     }
     dialect_ = Dialect(Engine::SQLite);
     describe_ = file;
+    lost_ = false;
     QSqlError openError;
     {
         // The handle goes out of scope before a failed connection is removed.
@@ -227,8 +228,10 @@ void Database::openPostgres(const QString &host, int port, const QString &user, 
 
     dialect_ = Dialect(Engine::PostgreSQL);
     describe_ = QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(databaseName);
+    login_ = {host, port, user, password, databaseName};
     auto [ok, error] = connect(databaseName, connectionName_);
     if (ok) {
+        lost_ = false;
         execRaw(QStringLiteral("SET client_min_messages TO WARNING"));
         return;
     }
@@ -269,7 +272,29 @@ void Database::openPostgres(const QString &host, int port, const QString &user, 
         QSqlDatabase::removeDatabase(connectionName_);
         throw DbError(errorText(error2));
     }
+    lost_ = false;
     execRaw(QStringLiteral("SET client_min_messages TO WARNING"));
+}
+
+void Database::noteLostConnection(const QSqlError &error)
+{
+    if (engine() != Engine::PostgreSQL || lost_)
+        return;
+    // Class 08 is a connection failure, 57P01-57P03 a server shutting down or
+    // refusing; the driver also closes a connection it found broken.
+    const QString code = error.nativeErrorCode();
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) || error.type() == QSqlError::ConnectionError
+        || !isOpen())
+        lost_ = true;
+}
+
+void Database::reconnectIfLost()
+{
+    if (!lost_ || depth_ > 0)
+        return;
+    const ServerLogin l = login_;
+    // Throws the server's text while it is still away; the next command tries again.
+    openPostgres(l.host, l.port, l.user, l.password, l.databaseName, false);
 }
 
 // ---- statements -----------------------------------------------------------
@@ -336,8 +361,9 @@ QString Database::likeEscape(const QString &typed)
     return s;
 }
 
-void Database::fail(const QSqlError &error, const QString &sql) const
+void Database::fail(const QSqlError &error, const QString &sql)
 {
+    noteLostConnection(error);
     throw DbError(errorText(error), sql, error.nativeErrorCode());
 }
 
@@ -383,6 +409,7 @@ void Database::keepUntilTransactionEnds(const QSqlQuery &q)
 
 RowSet Database::query(const QString &sql, const Params &params)
 {
+    reconnectIfLost(); // before a query holds the connection
     QSqlQuery q(handle());
     prepareAndBind(q, sql, params);
     RowSet rs;
@@ -412,6 +439,7 @@ QVariant Database::scalar(const QString &sql, const Params &params)
 
 int Database::exec(const QString &sql, const Params &params)
 {
+    reconnectIfLost();
     QSqlQuery q(handle());
     prepareAndBind(q, sql, params);
     return q.numRowsAffected();
@@ -427,6 +455,12 @@ qlonglong Database::insertReturningId(const QString &sql, const Params &params, 
 
 void Database::execRaw(const QString &sql)
 {
+    reconnectIfLost();
+    execControl(sql);
+}
+
+void Database::execControl(const QString &sql)
+{
     if (!isOpen())
         throw DbError(QStringLiteral("database not open"), sql);
     QSqlQuery q(handle());
@@ -436,11 +470,13 @@ void Database::execRaw(const QString &sql)
 
 void Database::begin()
 {
+    if (depth_ == 0)
+        reconnectIfLost();
     if (depth_++ > 0)
         return;
     rollbackOnly_ = false;
     try {
-        execRaw(dialect_.beginStatement());
+        execControl(dialect_.beginStatement());
     } catch (...) {
         depth_ = 0;
         throw;
@@ -458,11 +494,17 @@ void Database::commit()
         rollbackNow();
         throw DbError(QStringLiteral("transaction rolled back by an inner unit of work"));
     }
+    if (lost_) {
+        // The server dropped the transaction with the connection.
+        rollbackNow();
+        throw DbError(QStringLiteral("connection to the server lost; the transaction was not committed"));
+    }
     try {
-        execRaw(QStringLiteral("COMMIT"));
+        execControl(QStringLiteral("COMMIT"));
     } catch (...) {
         try {
-            execRaw(QStringLiteral("ROLLBACK"));
+            if (!lost_)
+                execControl(QStringLiteral("ROLLBACK"));
         } catch (...) {
         }
         failedInTransaction_.clear();
@@ -488,7 +530,8 @@ void Database::rollback()
 void Database::rollbackNow()
 {
     try {
-        execRaw(QStringLiteral("ROLLBACK"));
+        if (!lost_)
+            execControl(QStringLiteral("ROLLBACK"));
     } catch (...) {
         failedInTransaction_.clear();
         endOfTransaction(false);

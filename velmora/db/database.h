@@ -88,6 +88,9 @@ public:
                       const QString &databaseName, bool createIfMissing = true);
     void close();
     bool isOpen() const;
+    // The server dropped the connection; it is opened again before the next
+    // statement outside a transaction.
+    bool connectionLost() const { return lost_; }
 
     Engine engine() const { return dialect_.engine(); }
     const Dialect &dialect() const { return dialect_; }
@@ -125,7 +128,7 @@ public:
 private:
     void configureSqlite();
     void prepareAndBind(class QSqlQuery &q, const QString &sql, const Params &params);
-    [[noreturn]] void fail(const class QSqlError &error, const QString &sql) const;
+    [[noreturn]] void fail(const class QSqlError &error, const QString &sql);
 
     // Keeps a failed PostgreSQL statement until its transaction has ended: its
     // prepared statement can only be released once the transaction is no
@@ -134,6 +137,22 @@ private:
 
     void rollbackNow();
     void endOfTransaction(bool committed);
+    // BEGIN, COMMIT, ROLLBACK: never on a connection opened again.
+    void execControl(const QString &sql);
+    // A connection the server dropped is opened again before the next
+    // statement outside a transaction.
+    void reconnectIfLost();
+    void noteLostConnection(const class QSqlError &error);
+
+    struct ServerLogin {
+        QString host;
+        int port = 0;
+        QString user;
+        QString password;
+        QString databaseName;
+    };
+    ServerLogin login_;
+    bool lost_ = false;
 
     struct EndHook {
         std::function<void()> committed;

@@ -879,6 +879,10 @@ bool ListWindow::requery(DataSet &ds, const QString &sql, const Params &params, 
     try {
         ds.open();
     } catch (const DbError &e) {
+        // A window whose list never opened cannot be built: the command that
+        // opens it tells the error once.
+        if (ds.fields().isEmpty())
+            throw;
         app_.dialogs.error(this, e.message());
         return false;
     }

@@ -2,6 +2,7 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 
 TEST(PositionalSql, TurnsNamesIntoMarksOutsideQuotesAndComments)
@@ -269,4 +270,83 @@ TEST(DatabasePostgres, AFailedStatementInATransactionLeavesNoPreparedStatementBe
         EXPECT_THROW(s->query(QStringLiteral("SELECT :a::int"), {{QStringLiteral("a"), QStringLiteral("not a number")}}), DbError);
     }
     EXPECT_EQ(prepared(), before);
+}
+
+// The server drops the connection (a restart, an administrator): the command
+// that meets it fails with the server's text, the next one outside a
+// transaction finds the connection opened again; inside a transaction nothing
+// is reopened and the transaction does not count as committed.
+class LostConnectionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        scratch = std::make_unique<ScratchDatabase>(Engine::PostgreSQL);
+        admin = scratch->connectAgain();
+    }
+    Database &db() { return scratch->db(); }
+    void dropConnection()
+    {
+        const int pid = db().scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        admin->scalar(QStringLiteral("SELECT pg_terminate_backend(:p)"), {{QStringLiteral("p"), pid}});
+        // Not a timing assertion: the backend leaves asynchronously.
+        for (int i = 0; i < 500; ++i) {
+            if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = :p"), {{QStringLiteral("p"), pid}}).toInt() == 0)
+                return;
+            QThread::msleep(10);
+        }
+    }
+    int stores() { return admin->scalar(QStringLiteral("SELECT count(*) FROM Storehouse")).toInt(); }
+    std::unique_ptr<ScratchDatabase> scratch;
+    std::unique_ptr<Database> admin;
+};
+
+TEST_F(LostConnectionTest, TheNextCommandAfterTheFailingOneWorks)
+{
+    dropConnection();
+    EXPECT_THROW(db().query(QStringLiteral("SELECT count(*) FROM Storehouse")), DbError);
+    EXPECT_TRUE(db().connectionLost());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Storehouse")).toInt(), stores());
+    EXPECT_FALSE(db().connectionLost());
+    // Again, and this time the next command is a unit of work.
+    dropConnection();
+    EXPECT_THROW(db().exec(QStringLiteral("DELETE FROM Storehouse WHERE 1 = 0")), DbError);
+    Transaction tx(db());
+    db().exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('新仓')"));
+    tx.commit();
+    EXPECT_EQ(admin->scalar(QStringLiteral("SELECT count(*) FROM Storehouse WHERE StorehouseName = '新仓'")).toInt(), 1);
+}
+
+TEST_F(LostConnectionTest, InsideATransactionNothingIsReopenedOrCommitted)
+{
+    const int before = stores();
+    for (bool lostAtCommit : {false, true}) {
+        SCOPED_TRACE(lostAtCommit ? "lost before COMMIT" : "lost before a statement");
+        {
+            Transaction tx(db());
+            db().exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('半途')"));
+            dropConnection();
+            if (!lostAtCommit) {
+                EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('后来')")), DbError);
+                // Still inside: not opened again, so nothing can land outside the unit of work.
+                EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('再来')")), DbError);
+            }
+            EXPECT_THROW(tx.commit(), DbError) << "a commit on a dropped connection reported as success";
+        }
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Storehouse")).toInt(), before);
+    }
+}
+
+TEST_F(LostConnectionTest, WhileTheServerIsAwayEveryCommandFailsUntilItIsBack)
+{
+    // Connections to this database refused for a while, as by a server still starting.
+    const PgServer s = testPgServer();
+    Database server;
+    server.openPostgres(s.host, s.port, s.user, s.password, QStringLiteral("postgres"), false);
+    server.execRaw(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(scratch->name()));
+    dropConnection();
+    EXPECT_THROW(db().query(QStringLiteral("SELECT 1")), DbError);
+    EXPECT_THROW(db().query(QStringLiteral("SELECT 1")), DbError);
+    server.execRaw(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS true").arg(scratch->name()));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT 1")).toInt(), 1);
 }
