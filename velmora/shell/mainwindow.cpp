@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -388,9 +389,8 @@ void TFmain::openBill(const QString &item, const QString &permission)
 {
     if (CheckPurview(app_, this, permission) != 2)
         return;
-    QDialog *dlg = catalog_.bill(item)(app_, this);
-    app_.dialogs.exec(dlg);
-    delete dlg;
+    const std::unique_ptr<QDialog> dlg(catalog_.bill(item)(app_, this));
+    app_.dialogs.exec(dlg.get());
 }
 
 void TFmain::togglePanel(const QString &key)
