@@ -1,5 +1,6 @@
 #include "ToolsOptions.h"
 #include "ComException.h"
+#include "krcommon/HostLookup.h"
 #include "resource.h"
 
 #include "plinth/dialogs.h"
@@ -42,25 +43,7 @@ void CToolsOptions::ConnectToHost()
     CheckHost(m_appSettings.QueryInterface(IID_ISuiteInfo, &m_suiteInfo), m_appSettings, IID_IAppSettings);
     CheckHost(m_suiteInfo->get_crossmendPresent(&m_crossmendPresent), m_suiteInfo, IID_ISuiteInfo);
 
-    CLSID clsid;
-    CheckHost(CLSIDFromProgID(CComBSTR("KRObjMgr.ObjMgr2.1"), &clsid), nullptr, IID_IDispatch);
-    CComPtr<IDispatch> objMgr;
-    CheckHost(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void **>(&objMgr)), nullptr,
-              IID_IDispatch);
-    CComBSTR name("pApp");
-    LPOLESTR names[] = {name};
-    DISPID id = DISPID_UNKNOWN;
-    CheckHost(objMgr->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), objMgr, IID_IDispatch);
-    DISPPARAMS none{nullptr, nullptr, 0, 0};
-    CComVariant app;
-    CheckHost(objMgr->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &app, nullptr, nullptr),
-              objMgr, IID_IDispatch);
-    // An empty pointer cannot lead anywhere either.
-    if (app.vt != VT_UNKNOWN || !app.punkVal)
-        CheckHost(E_UNEXPECTED, nullptr, IID_IDispatch);
-    CComPtr<IIdeApplication> application;
-    CheckHost(app.punkVal->QueryInterface(IID_IIdeApplication, reinterpret_cast<void **>(&application)), app.punkVal,
-              IID_IUnknown);
+    CComPtr<IIdeApplication> application = FindIdeApplication();
     CheckHost(application->GetServices(&m_ideServices), application, IID_IIdeApplication);
     CheckHost(m_ideServices->GetShell(&m_ideShell), m_ideServices, IID_IIdeServices);
 }
