@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "connection_string.h"
 #include "dialogs.h"
+#include "guard.h"
 #include "keys.h"
 #include "tfdata.h"
 
@@ -72,8 +73,11 @@ TFLogin_server::TFLogin_server(RegSetting &settings, DialogService &dialogs, con
     connect(Button1, &QPushButton::clicked, this, &TFLogin_server::confirm);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button3, &QPushButton::clicked, this, [&dialogs, programFolder] { ShowHelp(dialogs, programFolder); });
-    auto *keys = FormKeys::install(this, FormKeys::Defaults | FormKeys::ArrowsMove);
+    // Enter on a button or the check box moves on like everywhere in this dialog.
+    auto *keys = FormKeys::install(this, FormKeys::Defaults | FormKeys::ArrowsMove | FormKeys::EnterPassesButtons);
     keys->bindEnter(EditPass, [this] { confirm(); });
+    // The last server used, so Enter reaches it again.
+    ServerIP->setText(settings_.read(QStringLiteral("ServerAddress")));
 }
 
 void TFLogin_server::showEvent(QShowEvent *event)
@@ -91,7 +95,8 @@ void TFLogin_server::confirm()
     settings_.write(QStringLiteral("ServerAddress"), ServerIP->text());
     settings_.write(QStringLiteral("ServerRadio"), QStringLiteral("1"));
     settings_.write(QStringLiteral("AutoUserName"), EditUser->text());
-    settings_.write(QStringLiteral("AutoUserPass"), EditPass->text());
+    // The password stays on disk only when the user asked for it.
+    settings_.write(QStringLiteral("AutoUserPass"), CheckBox2->isChecked() ? EditPass->text() : QString());
     settings_.write(QStringLiteral("AutoUser"), CheckBox2->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     accept();
 }
@@ -133,11 +138,11 @@ TFSystem_enter::TFSystem_enter(AppContext &app, QWidget *parent) : QDialog(paren
     l->addWidget(panel);
     l->addLayout(buttonRow(Button1, Button2));
 
-    connect(Button1, &QPushButton::clicked, this, &TFSystem_enter::confirm);
+    connect(Button1, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] { confirm(); }));
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
         if (old && (old == ComboBox1 || old == ComboBox1->lineEdit()))
-            resolveUserNumber();
+            guard::run(app_.dialogs, this, [this] { resolveUserNumber(); });
     });
     FormKeys::install(this, FormKeys::Defaults);
 }

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 class LoginTest : public testing::TestWithParam<Engine> {
@@ -46,9 +47,20 @@ TEST_P(LoginTest, TheServerDialogRemembersWhatItWasToldTo)
     EXPECT_EQ(s.read(QStringLiteral("ServerAddress")), QStringLiteral("db:5433"));
     EXPECT_EQ(s.read(QStringLiteral("ServerRadio")), QStringLiteral("1"));
     EXPECT_EQ(s.read(QStringLiteral("AutoUserName")), QStringLiteral("u")); // written though not ticked
+    EXPECT_EQ(s.read(QStringLiteral("AutoUserPass")), QString()) << "password kept against the user's choice";
     EXPECT_EQ(s.read(QStringLiteral("AutoUser")), QStringLiteral("0"));
 
-    s.write(QStringLiteral("AutoUser"), QStringLiteral("1"));
+    // Ticked: the password is kept and filled in next time.
+    {
+        TFLogin_server dlg(s, app->dialogs, app->dir.path());
+        dlg.show();
+        dlg.EditUser->setText(QStringLiteral("u"));
+        dlg.EditPass->setText(QStringLiteral("p;w=1"));
+        dlg.CheckBox2->setChecked(true);
+        QTest::mouseClick(dlg.Button1, Qt::LeftButton);
+    }
+    EXPECT_EQ(s.read(QStringLiteral("AutoUserPass")), QStringLiteral("p;w=1"));
+    EXPECT_EQ(s.read(QStringLiteral("AutoUser")), QStringLiteral("1"));
     TFLogin_server again(s, app->dialogs, app->dir.path());
     again.show();
     EXPECT_EQ(again.EditUser->text(), QStringLiteral("u"));
@@ -57,6 +69,24 @@ TEST_P(LoginTest, TheServerDialogRemembersWhatItWasToldTo)
     QTest::mouseClick(again.Button3, Qt::LeftButton);
     ASSERT_EQ(app->dialogs.openedUrls.size(), 1);
     EXPECT_TRUE(app->dialogs.openedUrls[0].endsWith(QLatin1String("help/index.html")));
+}
+
+TEST_P(LoginTest, TheServerDialogStartsAtTheLastServerAndEnterMovesPastItsButtons)
+{
+    app->settings.write(QStringLiteral("ServerAddress"), QStringLiteral("shop-server:5432"));
+    TFLogin_server dlg(app->settings, app->dialogs, app->dir.path());
+    dlg.show();
+    EXPECT_EQ(dlg.ServerIP->text(), QStringLiteral("shop-server:5432"));
+    // Enter on 确定, 取消 and the check box moves on; it neither presses nor ticks.
+    for (QWidget *w : {static_cast<QWidget *>(dlg.Button1), static_cast<QWidget *>(dlg.Button2), static_cast<QWidget *>(dlg.CheckBox2)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        focusOn(w);
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), 0);
+        EXPECT_NE(QApplication::focusWidget(), w);
+    }
+    EXPECT_FALSE(dlg.CheckBox2->isChecked());
 }
 
 TEST_P(LoginTest, UserLoginChecksNameAndPasswordExactly)
