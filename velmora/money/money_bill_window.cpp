@@ -231,6 +231,15 @@ void TFMoneyBill::setUpFields()
     for (const MoneyColumn &c : kind_.columns)
         if (c.ellipsis)
             DBGridEh1->setEllipsis(c.field);
+    // Names and amounts readable at a glance, the remark takes the rest.
+    for (int i = 0; i < DBGridEh1->model()->columnCount(); ++i) {
+        const int f = DBGridEh1->model()->fieldOfColumn(i);
+        const QString name = f < 0 ? QString() : lines_->fields()[f].name;
+        const bool remark = name.compare(QLatin1String("Remark"), Qt::CaseInsensitive) == 0;
+        const bool amount = name.compare(kind_.amountField, Qt::CaseInsensitive) == 0;
+        if (f >= 0)
+            DBGridEh1->view()->setColumnWidth(i, remark ? 300 : amount ? 120 : 150);
+    }
 }
 
 Money TFMoneyBill::total() const { return moneyBillTotal(kind_, *lines_); }
