@@ -229,6 +229,27 @@ TEST_P(GoodsBillRulesTest, AFailureWhileHandlingAnEventKeepsTheBill)
     }
 }
 
+TEST_P(GoodsBillRulesTest, AnyOtherExceptionWhileStoringACellIsToldAndTheBillStays)
+{
+    auto w = purchase();
+    w->show();
+    line(*w, "CABLE", 3, "10");
+    const auto hook = w->lines()->onFieldChanged;
+    w->lines()->onFieldChanged = [](DataSet &, const QString &) { throw std::out_of_range("行号超出范围"); };
+    w->grid()->focusField(QStringLiteral("Cost"));
+    GridView *v = w->grid()->view();
+    v->edit(v->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(v->indexWidget(v->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("12"));
+    EXPECT_NO_THROW(v->commitEditor());
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("行号超出范围"));
+    w->lines()->onFieldChanged = hook;
+    EXPECT_EQ(w->lines()->recordCount(), 1);
+    EXPECT_EQ(w->lines()->text(QStringLiteral("MerchandiseID")), QStringLiteral("CABLE"));
+    EXPECT_TRUE(w->isVisible());
+}
+
 TEST_P(GoodsBillRulesTest, ABillOpensWideEnoughForEveryColumn)
 {
     for (const GoodsBillKind *kind : {&purchaseBill(), &salesBill()}) {
