@@ -338,7 +338,8 @@ QStringList check(Database &db)
 
 const QList<SchemaPart> &parts()
 {
-    static const QList<SchemaPart> all{shellSchema(), basedataSchema(), stockSchema(), goodsSchema(), moneySchema(), wagesSchema()};
+    static const QList<SchemaPart> all{shellSchema(), basedataSchema(), stockSchema(), goodsSchema(), moneySchema(), wagesSchema(),
+                                       reportViewsSchema()};
     return all;
 }
 

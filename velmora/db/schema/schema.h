@@ -72,7 +72,7 @@ struct SchemaPart {
 namespace schema {
 
 // Version written into SchemaInfo; raise it when a part adds tables or columns.
-constexpr int Version = 2;
+constexpr int Version = 3;
 
 const QList<SchemaPart> &parts();
 const TableDef *table(const QString &name); // case-insensitive
@@ -111,3 +111,4 @@ SchemaPart stockSchema();
 SchemaPart goodsSchema();
 SchemaPart moneySchema();
 SchemaPart wagesSchema();
+SchemaPart reportViewsSchema();

@@ -1,0 +1,47 @@
+#include "report_sql.h"
+
+#include "dataset.h"
+
+QString SqlParams::bind(const QVariant &value)
+{
+    const QString name = QStringLiteral("r%1").arg(params_.size());
+    params_.append({name, value});
+    return QLatin1Char(':') + name;
+}
+
+QString containsSql(const QString &column, const QString &typed, SqlParams &p)
+{
+    const QString mark = p.bind(QLatin1Char('%') + Database::likeEscape(typed) + QLatin1Char('%'));
+    return QStringLiteral("(LOWER(%1) LIKE LOWER(%2) ESCAPE '\\')").arg(column, mark);
+}
+
+QString dateRangeSql(const QString &column, const QDate &from, const QDate &to, SqlParams &p)
+{
+    const QString a = p.bind(QDateTime(from, QTime(0, 0)));
+    const QString b = p.bind(QDateTime(to.addDays(1), QTime(0, 0)));
+    return QStringLiteral("(%1 >= %2 and %1 < %3)").arg(column, a, b);
+}
+
+void showAsMoney(DataSet &ds, const QStringList &fields)
+{
+    for (const QString &name : fields) {
+        if (!ds.hasField(name))
+            continue;
+        Field &f = ds.field(name);
+        f.kind = ColumnKind::Money;
+        f.displayFormat = QStringLiteral("#,###.00");
+        const int i = ds.fieldIndex(name);
+        for (int row = 0; row < ds.recordCount(); ++row)
+            ds.setValueQuietly(row, name, ds.valueAt(row, i));
+    }
+}
+
+QString typedPartnerId(Database &db, const QString &typed)
+{
+    SqlParams p;
+    const QVariant id = db.scalar(QStringLiteral("SELECT ClientID FROM Client WHERE ") +
+                                      containsSql(QStringLiteral("ClientName"), typed, p) +
+                                      QStringLiteral(" ORDER BY ClientID"),
+                                  p.params());
+    return id.isValid() && !id.isNull() ? sqlvalue::toString(id) : typed;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Condition pieces the reports share. Every typed value is bound; a
+// contains-match takes "%", "_" and "\" literally and ignores Latin case on
+// both engines; a date range covers whole days on the bill's own column.
+#include "database.h"
+
+#include <QDate>
+
+class DataSet;
+
+class SqlParams {
+public:
+    // A fresh placeholder (":r0", ":r1", ...) bound to value.
+    QString bind(const QVariant &value);
+    const Params &params() const { return params_; }
+
+private:
+    Params params_;
+};
+
+// "(LOWER(column) LIKE LOWER(:rN) ESCAPE '\')" with the typed text between "%".
+QString containsSql(const QString &column, const QString &typed, SqlParams &p);
+// "(column >= :from and column < :dayAfterTo)": from the first day's 00:00 to
+// before the day after the second; the column itself, so its index serves.
+QString dateRangeSql(const QString &column, const QDate &from, const QDate &to, SqlParams &p);
+
+// Amount columns the schema cannot name (aliases): read as money, shown "#,###.00".
+void showAsMoney(DataSet &ds, const QStringList &fields);
+
+// A typed partner: the first ClientID whose name contains the text, else the
+// text itself.
+QString typedPartnerId(Database &db, const QString &typed);

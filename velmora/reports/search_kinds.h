@@ -1,0 +1,70 @@
+#pragma once
+// The search centre's bill kinds as descriptions: each kind gives its tables,
+// date column, the expressions of the list's columns, how its amount is
+// formed and which line conditions it honours. The centre unions the
+// sub-selects of the ticked kinds that the ticked line conditions allow.
+#include "report_sql.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The right-hand line conditions, as bits.
+enum LineCondition {
+    GoodsNumberLine = 0x1, // 商品编号
+    GoodsNameLine = 0x2,   // 商品名称
+    ImeiLine = 0x4,        // IMEI号
+    SnLine = 0x8,          // S/N
+    SalespersonLine = 0x10 // 业务员
+};
+
+struct BillSearchKind {
+    int id = 0;          // kind number, also the list's ID
+    QString name;        // 单据类型
+    QString master, detail;
+    QString dateColumn;  // the master's
+    bool partner = false;        // 往来单位 from the master's ClientID
+    QString inStorehouse;        // master column for 收货仓库; empty: ''
+    QString outStorehouse;       // master column for 发货仓库; empty: ''
+    QString handler = QStringLiteral("ClerkID");
+    // Kinds 1-4: one row per bill with the master's amounts and account.
+    bool masterAmounts = false;
+    bool outerJoins = false;     // warehouse, partner and clerk may be missing
+    // Otherwise: the lines' column summed per bill (TotalCost or Cost).
+    QString lineAmount;
+    int honoured = 0;            // LineCondition bits this kind can answer
+    // Where its line conditions look (empty: the detail table).
+    QString lineSource;
+};
+
+// Registered kinds by number; the fourteen bill kinds are there from the start,
+// a later kind of the same number replaces the earlier one.
+void addBillSearchKind(const BillSearchKind &kind);
+const QList<BillSearchKind> &billSearchKinds();
+const BillSearchKind *billSearchKind(int id);
+
+// Which of the ticked kinds take part under the ticked line conditions: a
+// kind stays when it honours every one of them.
+QList<int> kindsInUnion(const QList<int> &ticked, int lineConditions);
+
+struct DateRange {
+    QDate from, to;
+};
+
+// What the condition panel holds; an empty optional is an unticked box.
+struct CenterSearch {
+    QList<int> kinds;
+    std::optional<QString> number, partner, handler;
+    std::optional<DateRange> dates;
+    std::optional<QString> storehouse; // a warehouse name: either warehouse matches
+    std::optional<QString> goodsNumber, goodsName, imei, sn, salesperson;
+
+    int lineConditions() const;
+};
+
+struct Statement {
+    QString sql;   // empty: nothing to run
+    Params params;
+};
+
+Statement buildCenterStatement(const CenterSearch &search);
