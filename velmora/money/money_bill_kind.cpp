@@ -79,6 +79,7 @@ MoneyBillKind transfer()
     k.columns = {hidden("RecordID"), hidden("OrderID"), hidden("OutAccountID"), hidden("InAccountID"),
                  c("OutAccountName", "付款帐户", true), c("Cost", "金额"), c("InAccountName", "收款帐户", true),
                  c("Remark", "备注")};
+    k.footerCaption = QStringLiteral("合计:");
     k.postsBalance = false;
     k.hasAddButton = false;
     k.reportName = QStringLiteral("Money_transfer");

@@ -58,6 +58,7 @@ struct MoneyBillKind {
 
     QString reportName; // Money_gathering
     QString amountField = QStringLiteral("Cost");
+    QString footerCaption = QStringLiteral("合计");
 
     bool hasPartner() const { return !partnerLabel.isEmpty(); }
 };

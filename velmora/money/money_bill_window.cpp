@@ -183,6 +183,7 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
     lines_->beforePost = [this](DataSet &ds) { checkLine(ds); };
     lines_->onFieldChanged = [this](DataSet &ds, const QString &field) { fieldChanged(ds, field); };
     DBGridEh1->setNumberFormat(kind_.amountField, NumberFormat::money());
+    DBGridEh1->setFooterCaption(kind_.footerCaption);
     openLines();
     passwordFlag_ = true;
     resize(792, 473);

@@ -38,7 +38,7 @@ protected:
             const QRect cell(x, 0, v->columnWidth(c), height());
             const int f = grid_->model_->fieldOfColumn(c);
             const QString field = f < 0 ? QString() : grid_->ds_->fields()[f].name;
-            QString text = c == 0 ? QStringLiteral("合计") : grid_->footerText(field);
+            QString text = c == 0 ? grid_->footerCaption_ : grid_->footerText(field);
             if (c == 0 && grid_->sums_.contains(field, Qt::CaseInsensitive))
                 text = grid_->footerText(field);
             p.drawRect(cell.adjusted(0, 0, -1, -1));

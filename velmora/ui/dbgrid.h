@@ -45,6 +45,9 @@ public:
     // Fields whose column sums show in the footer.
     void setSumFields(const QStringList &fields);
     QString footerText(const QString &field) const; // "合计" for the first column
+    // What the first footer cell says ("合计" unless a window words it otherwise).
+    void setFooterCaption(const QString &text) { footerCaption_ = text; }
+    const QString &footerCaption() const { return footerCaption_; }
     void setEllipsis(const QString &field);
     void setPickList(const QString &field, const QStringList &items);
     QStringList pickList(const QString &field) const { return pickLists_.value(field.toLower()); }
@@ -86,6 +89,7 @@ private:
     QStringList ellipsis_;
     QHash<QString, NumberFormat> formats_;
     QHash<QString, int> widths_;
+    QString footerCaption_ = QStringLiteral("合计");
     friend class FooterBar;
     friend class GridDelegate;
 };
