@@ -6,6 +6,7 @@
 
 #include "plinth/dlgbuild.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace plinth::dlg;
@@ -56,7 +57,7 @@ void BuildCrossmend(QWidget *page)
                 "button to configure more advanced Crossmend settings."));
     EditWithBrowse(v, label(v, kNoId, QStringLiteral("&Default Conflict Database:")), IDC_CONFLICT_DATABASE,
                    IDC_BROWSE_DATABASE);
-    button(v, IDC_CROSSMEND_ADVANCED, QStringLiteral("&Advanced..."));
+    v->setAlignment(button(v, IDC_CROSSMEND_ADVANCED, QStringLiteral("&Advanced...")), Qt::AlignLeft);
     v->addStretch(1);
 }
 

@@ -6,6 +6,7 @@
 
 #include "plinth/dlgbuild.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace plinth::dlg;
@@ -29,7 +30,7 @@ void BuildSourceControl(QWidget *page)
     checkBox(v, IDC_SCC_ADD_NEW, QStringLiteral("Add &new projects to source control"));
     label(v, kNoId, QStringLiteral("&User Name:"));
     edit(v, IDC_SCC_USER_NAME);
-    button(v, IDC_SCC_ADVANCED, QStringLiteral("&Advanced"));
+    v->setAlignment(button(v, IDC_SCC_ADVANCED, QStringLiteral("&Advanced")), Qt::AlignLeft);
     v->addStretch(1);
 }
 
