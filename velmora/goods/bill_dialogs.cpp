@@ -85,9 +85,13 @@ TFAddGoodsLines::TFAddGoodsLines(AppContext &app, TFGoodsBill &bill)
     IMEI = edit(this, QStringLiteral("IMEI"));
     SN = edit(this, QStringLiteral("SN"));
     // Each box holds what its column holds.
-    GoodsID->setMaxLength(schema::columnWidth(QStringLiteral("Merchandise"), QStringLiteral("MerchandiseID")));
-    IMEI->setMaxLength(schema::columnWidth(bill.kind().detailTable, QStringLiteral("IMEI")));
-    SN->setMaxLength(schema::columnWidth(bill.kind().detailTable, QStringLiteral("SN")));
+    const auto limit = [](QLineEdit *box, int width) {
+        if (width > 0)
+            box->setMaxLength(width);
+    };
+    limit(GoodsID, schema::columnWidth(QStringLiteral("Merchandise"), QStringLiteral("MerchandiseID")));
+    limit(IMEI, schema::columnWidth(bill.kind().detailTable, QStringLiteral("IMEI")));
+    limit(SN, schema::columnWidth(bill.kind().detailTable, QStringLiteral("SN")));
     OkButton = makeButton(this, QStringLiteral("OkButton"), QStringLiteral("确定"));
     CancelButton = makeButton(this, QStringLiteral("CancelButton"), QStringLiteral("取消"));
 

@@ -18,6 +18,7 @@
 #include "keys.h"
 #include "order_number.h"
 #include "report_preview.h"
+#include "schema/schema.h"
 #include "small_dialogs.h"
 #include "tfdata.h"
 #include "window_catalog.h"
@@ -62,12 +63,16 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     Enumber = new QLineEdit(this);
     Enumber->setObjectName(QStringLiteral("Enumber"));
     Enumber->setMaxLength(25);
+    if (const int width = schema::columnWidth(kind.masterTable, QStringLiteral("OrderID")); width > 0)
+        Enumber->setMaxLength(width);
     DateTimePicker1 = new QDateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    if (const int width = schema::columnWidth(QStringLiteral("Client"), QStringLiteral("ClientName")); width > 0)
+        Edit1->setMaxLength(width);
     SelectButton = makeButton(this, QStringLiteral("SelectButton"), QStringLiteral("选择"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -102,6 +107,8 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
 
     Edit4 = new QLineEdit(this);
     Edit4->setObjectName(QStringLiteral("Edit4"));
+    if (const int width = schema::columnWidth(kind.masterTable, QStringLiteral("Resume")); width > 0)
+        Edit4->setMaxLength(width);
     ComboBox3 = new QComboBox(this);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
     NumEdit1 = new NumericEdit(NumberFormat::money(), this);

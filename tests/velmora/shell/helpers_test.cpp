@@ -225,6 +225,18 @@ TEST_P(HelpersTest, ClerkPasswordDialog)
     EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("密码不正确。"));
     app->dialogs.onDialog(type(QStringLiteral("pw")));
     EXPECT_TRUE(CheckClerkPassword(app->ctx, nullptr, QStringLiteral("E1")));
+    // Enter anywhere presses 确定, on 取消 too.
+    for (const char *where : {"Edit1", "Button1", "Button2"}) {
+        app->dialogs.onDialog([where](QDialog *dlg) {
+            auto *d = static_cast<TFInput_password *>(dlg);
+            d->Edit1->setText(QStringLiteral("pw"));
+            auto *w = d->findChild<QWidget *>(QString::fromLatin1(where));
+            focusOn(w);
+            QTest::keyClick(w, Qt::Key_Return);
+            return -1;
+        });
+        EXPECT_TRUE(CheckClerkPassword(app->ctx, nullptr, QStringLiteral("E1"))) << where;
+    }
     app->dialogs.onDialog(type(QStringLiteral("pw")));
     EXPECT_FALSE(CheckClerkPassword(app->ctx, nullptr, QStringLiteral("NOBODY")));
     EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("没有该用户名。"));
