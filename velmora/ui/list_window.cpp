@@ -6,6 +6,7 @@
 #include "app_context.h"
 #include "dataset.h"
 #include "dataset_model.h"
+#include "date_range.h"
 #include "dbgrid.h"
 #include "dialogs.h"
 #include "excel_export.h"
@@ -118,6 +119,18 @@ int SearchBar::addChoice(const QString &label, const QStringList &items, bool ed
     return i;
 }
 
+int SearchBar::addDateRange(const QString &label)
+{
+    Entry e;
+    const int i = int(entries_.size());
+    e.range = new DateRangeEntry(label, QDate::currentDate(), this);
+    e.check = e.range->check;
+    e.check->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+    row_->insertWidget(row_->indexOf(find_), e.range);
+    entries_.append(e);
+    return i;
+}
+
 void SearchBar::setItems(int i, const QStringList &items)
 {
     QComboBox *c = entries_.at(i).combo;
@@ -132,6 +145,8 @@ bool SearchBar::ticked(int i) const { return entries_.at(i).check->isChecked(); 
 QString SearchBar::text(int i) const
 {
     const Entry &e = entries_.at(i);
+    if (e.range)
+        return {};
     return e.edit ? e.edit->text() : e.combo->currentText();
 }
 

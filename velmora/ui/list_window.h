@@ -13,6 +13,7 @@
 #include <functional>
 
 class DataSet;
+class DateRangeEntry;
 class DBGrid;
 class FormKeys;
 class QCheckBox;
@@ -50,6 +51,9 @@ public:
     int addText(const QString &label);
     int addChoice(const QString &label, const QStringList &items, bool editable = false);
     void setItems(int i, const QStringList &items);
+    // Two dates joined by "—>", ticked and both today to begin with.
+    int addDateRange(const QString &label);
+    DateRangeEntry *dates(int i) const { return entries_.at(i).range; }
     QCheckBox *check(int i) const { return entries_.at(i).check; }
     QLineEdit *edit(int i) const { return entries_.at(i).edit; }
     QComboBox *combo(int i) const { return entries_.at(i).combo; }
@@ -65,6 +69,7 @@ private:
         QCheckBox *check = nullptr;
         QLineEdit *edit = nullptr;
         QComboBox *combo = nullptr;
+        DateRangeEntry *range = nullptr;
     };
     QHBoxLayout *row_;
     QPushButton *find_;
