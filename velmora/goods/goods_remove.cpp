@@ -34,8 +34,9 @@ TFGoods_remove::TFGoods_remove(AppContext &app, QWidget *parent) : TFGoodsBill(a
     ReceiverBox->setObjectName(QStringLiteral("ComboBox2"));
     ReceiverBox->setEditable(true);
     ReceiverBox->setInsertPolicy(QComboBox::NoInsert);
-    headerLayout_->addWidget(new QLabel(kind().toStorehouseLabel, this), 1, 4);
-    headerLayout_->addWidget(ComboBox4, 1, 5);
+    // The receiving side under the sending one.
+    headerLayout_->addWidget(new QLabel(kind().toStorehouseLabel, this), 2, 0);
+    headerLayout_->addWidget(ComboBox4, 2, 1);
     headerLayout_->addWidget(new QLabel(kind().receiverLabel, this), 2, 2);
     headerLayout_->addWidget(ReceiverBox, 2, 3);
     FillStorehouseCombo(app_.data, ComboBox4);
