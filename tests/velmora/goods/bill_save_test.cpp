@@ -219,7 +219,7 @@ TEST_F(BillSaveRaceTest, TwoSalesOfTwoGoodsInOppositeOrder)
     // first goods of its lines before the other goes on.
     db().begin();
     db().query(QStringLiteral("SELECT SD.RecordID FROM StockDetail SD JOIN StockMaster SM ON SM.RecordID = SD.OrderID "
-                              "WHERE SM.MerchandiseID = 'G1' FOR UPDATE"));
+                              "WHERE SM.MerchandiseID = 'G1' FOR UPDATE OF SD"));
     saveAtOnce({{"S01", "0", {{QStringLiteral("G1"), 1}, {QStringLiteral("G2"), 1}}},
                 {"S02", "0", {{QStringLiteral("G2"), 1}, {QStringLiteral("G1"), 1}}}},
                [&] { db().commit(); });
