@@ -2,8 +2,10 @@
 #include "basedata_windows.h"
 #include "dialogs.h"
 #include "goods_bill_window.h"
-#include "guard.h"
+#include "guarded_application.h"
 #include "mainwindow.h"
+#include "money_bill_window.h"
+#include "reports.h"
 #include "startup.h"
 #include "tfdata.h"
 #include "window_catalog.h"
@@ -26,6 +28,8 @@ int main(int argc, char **argv)
     registerShellWindows(catalog);
     registerBasedataWindows(catalog);
     registerGoodsWindows(catalog);
+    registerMoneyWindows(catalog);
+    registerReportWindows(catalog);
 
     std::unique_ptr<TFmain> main = RunStartup(context, catalog);
     if (!main)

@@ -1,4 +1,5 @@
 #include "guard.h"
+#include "guarded_application.h"
 
 #include "database.h"
 #include "dataset.h"

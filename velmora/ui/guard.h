@@ -2,7 +2,6 @@
 // One guard for every window event: a database error, a ledger refusal or any
 // other exception raised while a window handles a click, key or timer is told
 // to the user and the window keeps its data; the program never ends on one.
-#include <QApplication>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -44,14 +43,3 @@ bool dispatch(DialogService *dialogs, const std::function<bool()> &deliver);
 extern const QString kEscaped;
 
 } // namespace guard
-
-// The program's application object: every event goes through guard::dispatch.
-class GuardedApplication : public QApplication {
-public:
-    GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
-    void setDialogs(DialogService *dialogs) { dialogs_ = dialogs; }
-    bool notify(QObject *receiver, QEvent *event) override;
-
-private:
-    DialogService *dialogs_ = nullptr;
-};
