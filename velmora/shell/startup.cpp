@@ -8,11 +8,24 @@
 #include "tfdata.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 
+QString FindProgramFiles(const QString &programDir)
+{
+    const QDir dir(programDir);
+    if (dir.exists(QStringLiteral("report")) || dir.exists(QStringLiteral("help")))
+        return programDir;
+    const QString shared = QDir::cleanPath(dir.filePath(QStringLiteral("../share/velmora")));
+    if (QDir(shared).exists())
+        return shared;
+    return programDir;
+}
+
 std::unique_ptr<TFmain> RunStartup(AppContext &app, const WindowCatalog &catalog, const StartupOptions &options)
 {
+    app.programFolder = FindProgramFiles(app.programFolder);
     {
         TFlogo logo;
         logo.show();
