@@ -109,6 +109,43 @@ TEST_P(StatClientTest, LinesDialogAndBuyerEdit)
     EXPECT_FALSE(w.EditButton->isEnabled());
 }
 
+TEST_P(StatClientTest, LineViewsRepeatTheMasterOnEveryLine)
+{
+    // The columns the reports read from each view.
+    const QString goods = QStringLiteral("MerchandiseID, MerchandiseColorID, Spec, IMEI, Amount, ");
+    const QList<std::pair<QString, QString>> views{
+        {QStringLiteral("Buy"), QStringLiteral("OrderID, BuyDate, ClientID, StorehouseID, ClerkID, ") + goods +
+                                    QStringLiteral("DCost, DTotalCost, PaymentStates, PaymentDate, Resume")},
+        {QStringLiteral("SellReturn"), QStringLiteral("OrderID, ReturnDate, ClientID, StorehouseID, ClerkID, BuyerID, ") +
+                                           goods + QStringLiteral("DCost, DTotalCost, PaymentStates, PaymentDate, Resume")},
+        {QStringLiteral("Sell"), QStringLiteral("OrderID, SellDate, ClientID, StorehouseID, ClerkID, DClerkID, BuyerID, ") +
+                                     goods + QStringLiteral("InCost, DCost, DTotalCost, GatheringStates, GatheringDate, Resume")},
+        {QStringLiteral("BuyReturn"), QStringLiteral("OrderID, ReturnDate, ClientID, StorehouseID, ClerkID, ") + goods +
+                                          QStringLiteral("DCost, DTotalCost, GatheringStates, GatheringDate, Resume")},
+        {QStringLiteral("Spill"), QStringLiteral("OrderID, SpillDate, StorehouseID, ClerkID, ") + goods +
+                                      QStringLiteral("Cost, TotalCost, Resume")},
+        {QStringLiteral("Lose"), QStringLiteral("OrderID, LoseDate, StorehouseID, ClerkID, ") + goods +
+                                     QStringLiteral("Cost, TotalCost, Resume")},
+        {QStringLiteral("Gain"), QStringLiteral("OrderID, GainDate, ClientID, StorehouseID, ClerkID, ") + goods +
+                                     QStringLiteral("Cost, TotalCost, Resume")},
+        {QStringLiteral("Largess"), QStringLiteral("OrderID, LargessDate, ClientID, StorehouseID, ClerkID, ") + goods +
+                                        QStringLiteral("Cost, TotalCost, Resume")},
+        {QStringLiteral("Exchange"), QStringLiteral("ExchangeDate, InStorehouseID, OutStorehouseID, MerchandiseID, "
+                                                    "MerchandiseColorID, Amount, TotalCost")}};
+    for (const auto &[view, columns] : views)
+        EXPECT_NO_THROW(app->db().query(QStringLiteral("SELECT %1 FROM %2").arg(columns, view))) << view.toStdString();
+
+    const RowSet rs = app->db().query(QStringLiteral("SELECT OrderID, ClerkID, DClerkID, IMEI FROM Sell WHERE SellDate >= :d "
+                                                     "ORDER BY RecordID"),
+                                      {{QStringLiteral("d"), today.addDays(-1)}});
+    ASSERT_EQ(rs.size(), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(sqlvalue::toString(rs.value(r, QStringLiteral("OrderID"))), QStringLiteral("S1"));
+        EXPECT_EQ(sqlvalue::toString(rs.value(r, QStringLiteral("ClerkID"))), QStringLiteral("E1")); // the handler
+        EXPECT_EQ(sqlvalue::toString(rs.value(r, QStringLiteral("DClerkID"))), QStringLiteral("E2")); // the salesperson
+    }
+}
+
 VELMORA_ON_BOTH_ENGINES(StatClientTest);
 
 } // namespace
