@@ -346,6 +346,55 @@ TEST_P(MoreBillsTest, TheTransferChecksBothClerksAndAsksAgainWhenEitherChanges)
     EXPECT_TRUE(w.passwordPending());
 }
 
+TEST_P(MoreBillsTest, HeaderChecksSpeakOfEachKindsPartnerAndWarehouse)
+{
+    receive(kShop, "CABLE", 3, 100);
+    struct Case {
+        std::function<TFGoodsBill *(AppContext &)> make;
+        const char *partner;
+        bool withLine;
+        const char *message;
+    } cases[] = {
+        {[](AppContext &a) -> TFGoodsBill * { return new TFGoods_gain(a); }, "", true, "请选择赠送单位。"},
+        {[](AppContext &a) -> TFGoodsBill * { return new TFGoods_gain(a); }, "无此单位", true, "往来单位中没有该赠送单位。"},
+        {[](AppContext &a) -> TFGoodsBill * { return new TFGoods_confer(a); }, "", true, "请选择获赠单位。"},
+        {[](AppContext &a) -> TFGoodsBill * { return new TFGoods_confer(a); }, "无此单位", true, "往来单位中没有该获赠单位。"},
+        {[](AppContext &a) -> TFGoodsBill * { return new TFGoods_loss(a); }, "", false, "请输入商品资料。"},
+        {[](AppContext &a) -> TFGoodsBill * { return new TFGoods_stock_untread(a); }, "", true, "请选择供应商，便于应收应付统计。"},
+        {[](AppContext &a) -> TFGoodsBill * { return new TFGoods_sell_untread(a); }, "无此单位", true, "往来单位中没有该客户名称。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        std::unique_ptr<TFGoodsBill> w(c.make(app->ctx));
+        w->Edit1->setText(QString::fromUtf8(c.partner));
+        if (c.withLine) {
+            ASSERT_TRUE(line(*w, "CABLE", 1, w->kind().flow == StockFlow::In ? "100" : nullptr));
+        }
+        answerSave(*w);
+        EXPECT_FALSE(w->save());
+        EXPECT_EQ(app->dialogs.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(w->kind().masterTable)).toInt(), 0);
+    }
+}
+
+TEST_P(MoreBillsTest, AHandlerTypedAndSavedAtOnceIsTheOneSaved)
+{
+    receive(kShop, "CABLE", 3, 100);
+    TFGoods_overflow w(app->ctx);
+    ASSERT_TRUE(line(w, "CABLE", 1, "100"));
+    w.ComboBox2->setEditText(QStringLiteral("E2")); // Ctrl+S without leaving the box
+    app->dialogs.answer(Answer::Ok);
+    app->dialogs.onDialog([](QDialog *d) {
+        auto *p = static_cast<TFInput_password *>(d);
+        p->Edit1->setText(QStringLiteral("2")); // 李四's password
+        QTest::mouseClick(p->Button1, Qt::LeftButton);
+        return -1;
+    });
+    ASSERT_TRUE(w.save());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT ClerkID FROM SpillMaster")).toString(), QStringLiteral("E2"));
+    EXPECT_EQ(w.ComboBox2->currentText(), QStringLiteral("李四"));
+}
+
 TEST_P(MoreBillsTest, TheTransfersBatchEntryAppendsOneHandsetPerConfirm)
 {
     receive(kShop, "PHONE", 1, 1000, "860001");
