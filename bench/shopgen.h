@@ -20,3 +20,16 @@ void generateShop(Database &db, const ShopSize &size, unsigned seed = 1);
 // Adds plain (non-IMEI) stock of every goods in the first warehouse, enough for
 // `units` more units of each to be sold.
 void topUpPlainStock(Database &db, int units);
+
+// A large shop for the report benches, written in bulk: about `lines` bill
+// lines of all fourteen bill kinds over `years` years (four lines a bill).
+// The stock tables are not filled.
+struct BulkShopSize {
+    int lines = 1000000;
+    int years = 3;
+    int warehouses = 12;
+    int partners = 400;
+    int clerks = 20;
+    int goods = 1000;
+};
+void generateBulkShop(Database &db, const BulkShopSize &size, unsigned seed = 1);
