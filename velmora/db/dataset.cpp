@@ -315,7 +315,7 @@ QString DataSet::displayText(int row, int f) const
         return {};
     switch (fd.kind) {
     case ColumnKind::Money:
-        return fd.displayFormat == QLatin1String("#,###.00") ? v.value<Money>().toDisplay() : v.value<Money>().toString(2);
+        return v.value<Money>().toFormat(fd.displayFormat);
     case ColumnKind::Bool: {
         const QStringList names = fd.displayFormat.split(QLatin1Char(';'));
         if (names.size() == 2)

@@ -117,14 +117,23 @@ QString Money::toString(int decimals) const
     return s;
 }
 
-QString Money::toDisplay() const
+QString Money::toFormat(const QString &format) const
+{
+    if (format == QLatin1String("#,###.00"))
+        return toDisplay(false);
+    if (format == QLatin1String("#,###,##0.00"))
+        return toDisplay(true);
+    return toString(2);
+}
+
+QString Money::toDisplay(bool leadingZero) const
 {
     const QString plain = toString(2);
     const bool negative = plain.startsWith(QLatin1Char('-'));
     const int point = plain.indexOf(QLatin1Char('.'));
     QString whole = plain.mid(negative ? 1 : 0, point - (negative ? 1 : 0));
     const QString frac = plain.mid(point);
-    if (whole == QLatin1String("0"))
+    if (whole == QLatin1String("0") && !leadingZero)
         whole.clear();
     for (int pos = whole.size() - 3; pos > 0; pos -= 3)
         whole.insert(pos, QLatin1Char(','));

@@ -24,8 +24,11 @@ public:
     double toDouble() const { return double(raw_) / Scale; }
     // Plain text with the given decimals, half away from zero: "-1234.50".
     QString toString(int decimals = 4) const;
-    // "#,###.00": thousands separated, two decimals, nothing before the point for |x| < 1.
-    QString toDisplay() const;
+    // "#,###.00": thousands separated, two decimals, nothing before the point for |x| < 1;
+    // with leadingZero "#,###,##0.00" (0.50 rather than .50).
+    QString toDisplay(bool leadingZero = false) const;
+    // The text of an amount under a display format ("#,###.00", "#,###,##0.00", else plain).
+    QString toFormat(const QString &format) const;
     bool isZero() const { return raw_ == 0; }
 
     Money operator-() const { return fromRaw(-raw_); }

@@ -184,6 +184,8 @@ void TFBillViewer::readLines(const QString &orderId)
         f.name = c.field; // PostgreSQL folds aliases to lower case; templates use these names
         f.displayLabel = c.caption;
         f.visible = c.visible;
+        if (f.kind == ColumnKind::Money)
+            f.displayFormat = QStringLiteral("#,###,##0.00");
         order << f.name;
         if (c.summed)
             sums << f.name;

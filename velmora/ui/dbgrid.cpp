@@ -314,10 +314,11 @@ QString DBGrid::footerText(const QString &field) const
     Money total;
     for (int r = 0; r < ds_->recordCount(); ++r)
         total += Money::fromVariant(ds_->valueAt(r, f));
-    // Quantities sum as whole numbers; amounts as "#,###.00".
-    if (ds_->fields()[f].kind == ColumnKind::Int)
+    // Quantities sum as whole numbers; amounts in their column's format ("#,###.00" unless set).
+    const Field &fd = ds_->fields()[f];
+    if (fd.kind == ColumnKind::Int)
         return total.toString(0);
-    return total.toDisplay();
+    return fd.displayFormat.isEmpty() ? total.toDisplay() : total.toFormat(fd.displayFormat);
 }
 
 void DBGrid::setEllipsis(const QString &field)

@@ -31,6 +31,23 @@ TEST(Money, ParsesAndPrintsExactly)
     }
 }
 
+TEST(Money, DisplayFormatsKeepOrDropTheLeadingZero)
+{
+    struct Case {
+        const char *text;
+        const char *format;
+        const char *shown;
+    } cases[] = {
+        {"0.5", "#,###.00", ".50"},       {"0.5", "#,###,##0.00", "0.50"},
+        {"-0.25", "#,###,##0.00", "-0.25"}, {"0", "#,###,##0.00", "0.00"},
+        {"1234567.891", "#,###,##0.00", "1,234,567.89"},
+        {"1234.5", "", "1234.50"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Money::parse(QString::fromUtf8(c.text)).toFormat(QString::fromUtf8(c.format)).toStdString(), c.shown)
+            << c.text << " " << c.format;
+}
+
 TEST(Money, RefusesWhatIsNoNumber)
 {
     for (const char *text : {"", "abc", "1.2.3", "12a", "-", "."}) {
