@@ -1,6 +1,7 @@
 // velmora-db: creates, checks and upgrades the handset database for an administrator.
 #include "database.h"
 #include "schema/schema.h"
+#include "tool.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -13,23 +14,28 @@
 #include <unistd.h>
 #endif
 
+void say(const QString &s) { std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData()); }
+void complain(const QString &s) { std::fprintf(stderr, "velmora-db: %s\n", s.toLocal8Bit().constData()); }
+
 namespace {
 
 int usage()
 {
-    std::fputs("usage: velmora-db init|check|upgrade --sqlite FILE\n"
-               "       velmora-db init|check|upgrade --server HOST[:PORT] --user USER [--password PASSWORD]\n"
-               "  init     create the database and its tables (an existing one is upgraded)\n"
-               "  check    report whether the database is sound (exit status 1 when not)\n"
-               "  upgrade  add the tables, columns and views a newer program needs\n"
-               "The server password is taken from --password, else from PGPASSWORD, else asked for\n"
-               "(read from standard input when that is no terminal).\n",
+    std::fputs("usage: velmora-db COMMAND --sqlite FILE\n"
+               "       velmora-db COMMAND --server HOST[:PORT] --user USER [--password PASSWORD]\n"
+               "  init            create the database and its tables (an existing one is upgraded)\n"
+               "  check           report whether the database is sound (exit status 1 when not)\n"
+               "  upgrade         add the tables, columns and views a newer program needs\n"
+               "  backup FILE     copy the database into FILE (a new file), also while the program runs\n"
+               "  restore FILE [--replace]\n"
+               "                  put a backup back; a database that holds data is overwritten only\n"
+               "                  with --replace; check runs afterwards\n"
+               "The server password is taken from PGPASSWORD, else asked for (read from standard\n"
+               "input when that is no terminal). --password also works, but other users of the\n"
+               "machine can see a command line: prefer PGPASSWORD or the prompt.\n",
                stderr);
     return 2;
 }
-
-void say(const QString &s) { std::fprintf(stdout, "%s\n", s.toLocal8Bit().constData()); }
-void complain(const QString &s) { std::fprintf(stderr, "velmora-db: %s\n", s.toLocal8Bit().constData()); }
 
 // Asks for the password without showing it on a terminal; from a pipe, reads one line.
 QString askPassword(const QString &user, const QString &server)
@@ -60,6 +66,27 @@ QString askPassword(const QString &user, const QString &server)
 
 } // namespace
 
+void ToolLogin::open(Database &db, bool create) const
+{
+    if (sqlite) {
+        if (!create && !QFileInfo::exists(file))
+            throw DbError(QStringLiteral("no such database file"));
+        db.openSqlite(file, create);
+    } else {
+        db.openPostgres(server.host, server.port, user, password, QStringLiteral("handset"), create);
+    }
+}
+
+int reportCheck(Database &db, bool saySound)
+{
+    const QStringList problems = schema::check(db);
+    for (const QString &p : problems)
+        complain(QStringLiteral("%1: %2").arg(db.describe(), p));
+    if (problems.isEmpty() && saySound)
+        say(QStringLiteral("%1: sound (schema version %2)").arg(db.describe()).arg(schema::Version));
+    return problems.isEmpty() ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -69,11 +96,20 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
-    if (command != QLatin1String("init") && command != QLatin1String("check") && command != QLatin1String("upgrade"))
+    static const QStringList plain{QStringLiteral("init"), QStringLiteral("check"), QStringLiteral("upgrade")};
+    static const QStringList withFile{QStringLiteral("backup"), QStringLiteral("restore")};
+    QString file;
+    if (withFile.contains(command)) {
+        if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
+            return usage();
+        file = args.takeFirst();
+    } else if (!plain.contains(command)) {
         return usage();
+    }
 
-    QString sqlite, server, user, password;
-    bool haveSqlite = false, haveServer = false, havePassword = false;
+    ToolLogin login;
+    QString sqlite;
+    bool haveSqlite = false, haveServer = false, havePassword = false, replace = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto next = [&](QString &out) {
@@ -84,38 +120,41 @@ int main(int argc, char **argv)
         };
         if (a == QLatin1String("--sqlite") && next(sqlite))
             haveSqlite = true;
-        else if (a == QLatin1String("--server") && next(server))
+        else if (a == QLatin1String("--server") && next(login.serverText))
             haveServer = true;
-        else if (a == QLatin1String("--user") && next(user)) {
-        } else if (a == QLatin1String("--password") && next(password)) {
+        else if (a == QLatin1String("--user") && next(login.user)) {
+        } else if (a == QLatin1String("--password") && next(login.password)) {
             havePassword = true;
+        } else if (a == QLatin1String("--replace") && command == QLatin1String("restore")) {
+            replace = true;
         } else
             return usage();
     }
     if (haveSqlite == haveServer)
         return usage();
 
-    const bool create = command == QLatin1String("init");
+    login.sqlite = haveSqlite;
+    if (haveSqlite) {
+        login.file = QFileInfo(sqlite).absoluteFilePath();
+    } else {
+        login.server = ServerTarget::fromServerText(login.serverText);
+        if (login.server.engine != Engine::PostgreSQL) {
+            complain(QStringLiteral("--server needs a host name or address, not %1").arg(login.serverText));
+            return 2;
+        }
+        // Not on the command line, where other users of the machine can read it.
+        if (!havePassword)
+            login.password = qEnvironmentVariableIsSet("PGPASSWORD") ? qEnvironmentVariable("PGPASSWORD")
+                                                                     : askPassword(login.user, login.serverText);
+    }
+
     Database db;
     try {
-        if (haveSqlite) {
-            if (!create && !QFileInfo::exists(sqlite)) {
-                complain(QStringLiteral("%1: no such database file").arg(sqlite));
-                return 1;
-            }
-            db.openSqlite(QFileInfo(sqlite).absoluteFilePath(), create);
-        } else {
-            const ServerTarget t = ServerTarget::fromServerText(server);
-            if (t.engine != Engine::PostgreSQL) {
-                complain(QStringLiteral("--server needs a host name or address, not %1").arg(server));
-                return 2;
-            }
-            // Not on the command line, where other users of the machine can read it.
-            if (!havePassword)
-                password = qEnvironmentVariableIsSet("PGPASSWORD") ? qEnvironmentVariable("PGPASSWORD")
-                                                                   : askPassword(user, server);
-            db.openPostgres(t.host, t.port, user, password, QStringLiteral("handset"), create);
-        }
+        if (command == QLatin1String("backup"))
+            return backupDatabase(login, file);
+        if (command == QLatin1String("restore"))
+            return restoreDatabase(login, file, replace);
+        login.open(db, command == QLatin1String("init"));
         if (command == QLatin1String("init")) {
             const bool fresh = schema::isEmpty(db);
             schema::ensure(db);
@@ -124,17 +163,11 @@ int main(int argc, char **argv)
             schema::upgrade(db);
             say(QStringLiteral("%1: upgraded to schema version %2").arg(db.describe()).arg(schema::Version));
         }
-        const QStringList problems = schema::check(db);
-        if (!problems.isEmpty()) {
-            for (const QString &p : problems)
-                complain(QStringLiteral("%1: %2").arg(db.describe(), p));
-            return 1;
-        }
-        if (command == QLatin1String("check"))
-            say(QStringLiteral("%1: sound (schema version %2)").arg(db.describe()).arg(schema::Version));
+        return reportCheck(db, command == QLatin1String("check"));
     } catch (const DbError &e) {
-        complain(QStringLiteral("%1: %2").arg(db.describe().isEmpty() ? (haveSqlite ? sqlite : server) : db.describe(), e.message()));
+        // One line: a refused login or an absent server says so and nothing more.
+        complain(QStringLiteral("%1: %2").arg(db.describe().isEmpty() ? login.where() : db.describe(),
+                                              e.message().simplified()));
         return 1;
     }
-    return 0;
 }

@@ -1,33 +1,10 @@
 // The administrator's tool, run as a separate program as an administrator would.
 #include "testdb.h"
+#include "tool_run.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-namespace {
-struct ToolRun {
-    int status;
-    QString out;
-};
-
-// stdinText is what the tool may read (a password); PGPASSWORD is set when given.
-ToolRun runTool(const QStringList &args, const QByteArray &stdinText = {}, const QString &pgPassword = {})
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("PGPASSWORD"));
-    if (!pgPassword.isNull())
-        env.insert(QStringLiteral("PGPASSWORD"), pgPassword);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VELMORA_DB_TOOL), args);
-    p.write(stdinText);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
-}
-} // namespace
 
 TEST(DbTool, CreatesAndChecksAnEmbeddedDatabase)
 {
@@ -89,11 +66,13 @@ TEST(DbTool, CreatesAndChecksAServerDatabase)
                  QStringLiteral("--password"), QStringLiteral("wrong")});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.contains(QLatin1String("password authentication failed"))) << r.out.toStdString();
+    EXPECT_EQ(r.out.trimmed().count(u'\n'), 0) << "one line: " << r.out.toStdString();
 
     r = runTool({QStringLiteral("check"), QStringLiteral("--server"), QStringLiteral("127.0.0.1:1"), QStringLiteral("--user"),
                  s.user, QStringLiteral("--password"), s.password});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.contains(QLatin1String("127.0.0.1"))) << r.out.toStdString();
+    EXPECT_EQ(r.out.trimmed().count(u'\n'), 0) << "one line: " << r.out.toStdString();
 
     // The password need not stand on the command line: PGPASSWORD, or asked for
     // (here from a pipe); --password still wins over both.
