@@ -7,6 +7,8 @@
 #include "goods_bill_window.h"
 #include "login.h"
 #include "mainwindow.h"
+#include "money_bill_window.h"
+#include "reports.h"
 #include "schema/schema.h"
 #include "tfdata.h"
 #include "window_catalog.h"
@@ -70,6 +72,8 @@ int main(int argc, char **argv)
     registerShellWindows(catalog);
     registerBasedataWindows(catalog);
     registerGoodsWindows(catalog);
+    registerMoneyWindows(catalog);
+    registerReportWindows(catalog);
 
     bool ok = true;
     {
