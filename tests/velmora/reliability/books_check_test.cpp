@@ -1,0 +1,143 @@
+// The deep check of the books: quiet on books the bills wrote, and each kind
+// of damage a bare statement can do is named.
+#include "bill_drive.h"
+#include "books_check.h"
+#include "goods_bill_kind.h"
+#include "money_bill_kind.h"
+#include "testdb.h"
+
+using store::BookKind;
+
+namespace {
+
+QStringList texts(const QList<store::BookDisagreement> &list)
+{
+    QStringList out;
+    for (const auto &d : list)
+        out << d.text();
+    return out;
+}
+
+// Saves every kind a few times; refusals (no stock yet) are part of the game.
+int saveEveryKind(Database &db, int rounds)
+{
+    std::mt19937 rng(7);
+    int saved = 0, n = 0;
+    for (int round = 0; round < rounds; ++round)
+        for (const drive::Kind &k : drive::kinds()) {
+            drive::Context c{db, rng, QStringLiteral("T%1").arg(++n, 7, 10, QLatin1Char('0')), QStringLiteral("0")};
+            try {
+                k.save(c);
+                ++saved;
+            } catch (...) {
+                const QString reason = drive::refusalReason(std::current_exception());
+                EXPECT_FALSE(reason.isEmpty()) << k.name;
+            }
+        }
+    return saved;
+}
+
+} // namespace
+
+// A kind the check does not know would let its movements pass unchecked.
+TEST(BooksCheckKindsTest, EveryBillKindIsKnownWithItsFlowAndPosting)
+{
+    auto find = [](const QString &master) -> const BookKind * {
+        for (const BookKind &b : store::billBookKinds())
+            if (b.masterTable == master)
+                return &b;
+        return nullptr;
+    };
+    for (const GoodsBillKind *k : {&purchaseBill(), &salesBill(), &purchaseReturnBill(), &salesReturnBill(), &transferBill(),
+                                   &overflowBill(), &lossBill(), &giftReceivedBill(), &giftGivenBill()}) {
+        SCOPED_TRACE(k->masterTable.toStdString());
+        const BookKind *b = find(k->masterTable);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->detailTable, k->detailTable);
+        const BookKind::Stock flow = k->flow == StockFlow::In    ? BookKind::Stock::In
+                                     : k->flow == StockFlow::Out ? BookKind::Stock::Out
+                                                                 : BookKind::Stock::Move;
+        EXPECT_EQ(b->stock, flow);
+        EXPECT_EQ(b->storehouseColumn, k->storehouseColumn);
+        EXPECT_EQ(b->postsBalance, k->hasPartner && k->postsBalance && k->hasMoney);
+        if (b->postsBalance) {
+            EXPECT_EQ(b->direction, k->balance);
+        }
+    }
+    for (const MoneyBillKind *k : {&gatheringBill(), &paymentBill(), &otherEarningBill(), &chargeBill(), &moneyTransferBill()}) {
+        SCOPED_TRACE(k->masterTable.toStdString());
+        const BookKind *b = find(k->masterTable);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->detailTable, k->detailTable);
+        EXPECT_EQ(b->stock, BookKind::Stock::None);
+        EXPECT_EQ(b->postsBalance, k->postsBalance && k->hasPartner());
+        if (b->postsBalance) {
+            EXPECT_EQ(b->direction, k->balance);
+            EXPECT_EQ(b->lineAmountColumn, k->amountField);
+        }
+    }
+}
+
+class BooksCheckTest : public testing::TestWithParam<Engine> {};
+
+TEST_P(BooksCheckTest, CleanBooksPassAndEveryDamageIsNamed)
+{
+    ScratchDatabase s(GetParam());
+    Database &db = s.db();
+    drive::prepareShop(db);
+    EXPECT_GT(saveEveryKind(db, 4), 20);
+    for (const char *table : {"SellMaster", "BuyReturnMaster", "SellReturnMaster", "ExchangeMaster", "ChangeMoneyMaster"})
+        ASSERT_GT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0) << table;
+    ASSERT_GT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockDetail WHERE IMEI <> ''")).toInt(), 0);
+    EXPECT_EQ(texts(store::CheckBooks(db)), QStringList());
+
+    const bool pg = GetParam() == Engine::PostgreSQL;
+    // Lines cut from their bill: the foreign keys are put aside for the planting only.
+    const QString keysOff = pg ? QStringLiteral("SET LOCAL session_replication_role = replica")
+                               : QStringLiteral("PRAGMA defer_foreign_keys = ON");
+    struct Damage {
+        const char *name;
+        QStringList sql;
+        const char *what;
+    } damages[] = {
+        {"stock quantity",
+         {QStringLiteral("UPDATE StockMaster SET StockAmount = StockAmount + 1 WHERE RecordID = (SELECT MIN(RecordID) FROM StockMaster)")},
+         "stock quantity against the bills"},
+        {"batch units",
+         {QStringLiteral("UPDATE StockDetail SET Amount = Amount + 2 WHERE RecordID = (SELECT MIN(RecordID) FROM StockDetail)")},
+         "stock quantity against its batches"},
+        {"cost layer lost",
+         {QStringLiteral("DELETE FROM StockCost WHERE RecordID = (SELECT MIN(RecordID) FROM StockCost)")},
+         "cost layers against batches"},
+        {"handset moved without a bill",
+         {QStringLiteral("UPDATE StockDetail SET OrderID = (SELECT MIN(SM.RecordID) FROM StockMaster SM, StockMaster H "
+                         "WHERE H.RecordID = StockDetail.OrderID AND SM.StorehouseID <> H.StorehouseID) "
+                         "WHERE RecordID = (SELECT MIN(RecordID) FROM StockDetail WHERE IMEI <> '')")},
+         "handset in stock against the bills"},
+        {"handset gone",
+         {QStringLiteral("DELETE FROM StockCost WHERE RecordID = (SELECT MAX(RecordID) FROM StockCost)"),
+          QStringLiteral("DELETE FROM StockDetail WHERE RecordID = (SELECT MIN(RecordID) FROM StockDetail WHERE IMEI <> '')")},
+         "handset in stock against the bills"},
+        {"partner balance",
+         {QStringLiteral("UPDATE Client SET FactCost = FactCost + 1 WHERE ClientID = 'K1'")},
+         "partner balance FactCost"},
+        {"orphan line",
+         {keysOff, QStringLiteral("UPDATE ChangeMoneyDetail SET OrderID = 'GONE' WHERE RecordID = (SELECT MIN(RecordID) FROM ChangeMoneyDetail)")},
+         "lines without a bill"},
+        {"master without lines",
+         {QStringLiteral("DELETE FROM ChangeMoneyDetail WHERE OrderID = (SELECT MIN(OrderID) FROM ChangeMoneyMaster)")},
+         "bill without lines"},
+    };
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.name);
+        db.begin();
+        for (const QString &sql : d.sql)
+            db.execRaw(sql);
+        const QStringList found = texts(store::CheckBooks(db));
+        db.rollback();
+        EXPECT_FALSE(found.filter(QString::fromLatin1(d.what)).isEmpty()) << found.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(texts(store::CheckBooks(db)), QStringList()) << "the damage was rolled back";
+}
+
+VELMORA_ON_BOTH_ENGINES(BooksCheckTest);

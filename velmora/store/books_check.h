@@ -1,0 +1,42 @@
+#pragma once
+// The deep check of the books: what every bill wrote must agree with the stock
+// and the partner balances it moved. Read-only, in one snapshot, so a shop can
+// run it on a live database.
+#include "client_balance.h"
+#include "database.h"
+
+#include <QList>
+#include <QString>
+
+namespace store {
+
+// How one bill kind moves the books, as far as the check needs to know.
+struct BookKind {
+    enum class Stock { None, In, Out, Move };
+    QString masterTable, detailTable;
+    Stock stock = Stock::None;
+    QString storehouseColumn = QStringLiteral("StorehouseID");
+    QString toStorehouseColumn; // Move: the receiving warehouse
+    bool postsBalance = false;
+    BalanceDirection direction = BalanceDirection::Credit;
+    // What the balance moved by: a master column (the amount left owing), or
+    // else the sum of a line column.
+    QString masterAmountColumn;
+    QString lineAmountColumn;
+};
+
+// Every bill kind there is; a new kind joins with one entry.
+const QList<BookKind> &billBookKinds();
+
+struct BookDisagreement {
+    QString what, where, expected, found;
+    QString text() const; // "what at where: expected …, found …"
+};
+
+// Per goods and warehouse: stock quantity = Σ movements, = Σ batch units; one
+// cost layer per batch; each IMEI in stock once, where its bills left it; each
+// partner's balance = opening + Σ postings; every master has lines and every
+// line a master. Empty when the books agree.
+QList<BookDisagreement> CheckBooks(Database &db, const QList<BookKind> &kinds = billBookKinds());
+
+} // namespace store
