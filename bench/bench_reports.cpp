@@ -103,7 +103,7 @@ void BM_CenterMonth(benchmark::State &state, Engine engine)
     s.dates = kMonth;
     int rows = 0;
     for (auto _ : state)
-        rows = openDataSet(db, buildCenterStatement(s));
+        rows = openDataSet(db, buildCenterStatement(s, engine));
     report(state, rows);
 }
 
@@ -144,7 +144,7 @@ void BM_CenterImei(benchmark::State &state, Engine engine)
     s.imei = imeiFragment();
     int rows = 0;
     for (auto _ : state)
-        rows = openDataSet(db, buildCenterStatement(s));
+        rows = openDataSet(db, buildCenterStatement(s, engine));
     report(state, rows);
 }
 

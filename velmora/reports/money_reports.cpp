@@ -53,7 +53,7 @@ ReportDef itemReport(const ItemReport &r, const QString &objectName, const QStri
                  {QStringLiteral("经手人："), ReportFilterDef::Choice, QStringLiteral("SELECT ClerkName FROM Clerk ORDER BY ClerkID")}};
 
     d.summary = [r](TFData &data, const ReportFilters &f) {
-        SqlParams p;
+        SqlParams p(data.ADOConnection1.engine());
         QString sql = QStringLiteral("SELECT D.ItemID, D.ItemName, SUM(COALESCE(D.Cost, 0)) AS Cost") + fromClause(r) +
                       QStringLiteral(" WHERE 1=1") + itemAndDate(r, f, p);
         if (f.value(PartnerFilter).ticked)
@@ -70,7 +70,7 @@ ReportDef itemReport(const ItemReport &r, const QString &objectName, const QStri
 
     auto grouping = [r](const QString &field) {
         return [r, field](TFData &data, const ReportFilters &f) {
-            SqlParams p;
+            SqlParams p(data.ADOConnection1.engine());
             // Bills carry their saving time: a date bar is the whole day.
             const QString group = field.isEmpty() ? data.ADOConnection1.dialect().dateText(QStringLiteral("M.") + r.date)
                                                   : field;
@@ -83,8 +83,8 @@ ReportDef itemReport(const ItemReport &r, const QString &objectName, const QStri
     d.groupings = {{QStringLiteral("按%1日期").arg(r.word), grouping({})},
                    {QStringLiteral("按%1项目").arg(r.word), grouping(QStringLiteral("D.ItemName"))}};
 
-    d.detail = [r](TFData &, const ReportFilters &f, const DataSet &row) {
-        SqlParams p;
+    d.detail = [r](TFData &data, const ReportFilters &f, const DataSet &row) {
+        SqlParams p(data.ADOConnection1.engine());
         // Names by joins; the code itself when nothing matches.
         QString sql = QStringLiteral("SELECT M.OrderID, M.%1, COALESCE(CL.ClientName, M.ClientID) AS ClientName, "
                                      "COALESCE(C.ClerkName, M.ClerkID) AS ClerkName, D.ItemName, D.AccountName, D.Cost, "

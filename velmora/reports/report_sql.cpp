@@ -12,7 +12,8 @@ QString SqlParams::bind(const QVariant &value)
 QString containsSql(const QString &column, const QString &typed, SqlParams &p)
 {
     const QString mark = p.bind(QLatin1Char('%') + Database::likeEscape(typed) + QLatin1Char('%'));
-    return QStringLiteral("(LOWER(%1) LIKE LOWER(%2) ESCAPE '\\')").arg(column, mark);
+    const QString op = p.engine == Engine::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+    return QStringLiteral("(%1 %2 %3 ESCAPE '\\')").arg(column, op, mark);
 }
 
 QString dateRangeSql(const QString &column, const QDate &from, const QDate &to, SqlParams &p)
@@ -38,7 +39,7 @@ void showAsMoney(DataSet &ds, const QStringList &fields)
 
 QString typedPartnerId(Database &db, const QString &typed)
 {
-    SqlParams p;
+    SqlParams p(db.engine());
     const QVariant id = db.scalar(QStringLiteral("SELECT ClientID FROM Client WHERE ") +
                                       containsSql(QStringLiteral("ClientName"), typed, p) +
                                       QStringLiteral(" ORDER BY ClientID"),

@@ -10,6 +10,9 @@ class DataSet;
 
 class SqlParams {
 public:
+    explicit SqlParams(Engine engine = Engine::SQLite) : engine(engine) {}
+    // The engine the statement is for: it decides how case is ignored.
+    const Engine engine;
     // A fresh placeholder (":r0", ":r1", ...) bound to value.
     QString bind(const QVariant &value);
     const Params &params() const { return params_; }
@@ -18,7 +21,8 @@ private:
     Params params_;
 };
 
-// "(LOWER(column) LIKE LOWER(:rN) ESCAPE '\')" with the typed text between "%".
+// A contains-match with the typed text between "%": LIKE on SQLite (which
+// ignores Latin case itself), ILIKE on PostgreSQL, so the column is read as it is.
 QString containsSql(const QString &column, const QString &typed, SqlParams &p);
 // "(column >= :from and column < :dayAfterTo)": from the first day's 00:00 to
 // before the day after the second; the column itself, so its index serves.

@@ -180,12 +180,12 @@ int CenterSearch::lineConditions() const
            (sn ? SnLine : 0) | (salesperson ? SalespersonLine : 0);
 }
 
-Statement buildCenterStatement(const CenterSearch &s)
+Statement buildCenterStatement(const CenterSearch &s, Engine engine)
 {
     const QList<int> kinds = kindsInUnion(s.kinds, s.lineConditions());
     if (kinds.isEmpty())
         return {};
-    SqlParams p;
+    SqlParams p(engine);
     QStringList subs;
     for (int id : kinds)
         subs << subSelect(*billSearchKind(id), s, p);

@@ -67,4 +67,4 @@ struct Statement {
     Params params;
 };
 
-Statement buildCenterStatement(const CenterSearch &search);
+Statement buildCenterStatement(const CenterSearch &search, Engine engine = Engine::SQLite);

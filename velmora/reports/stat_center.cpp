@@ -226,7 +226,7 @@ void TFStat_Center::find()
 {
     query->close();
     DetailButton->setEnabled(false);
-    const Statement st = buildCenterStatement(search());
+    const Statement st = buildCenterStatement(search(), app_.data.ADOConnection1.engine());
     if (st.sql.isEmpty())
         return;
     query->setSql(st.sql);

@@ -41,9 +41,9 @@ QString customerSelect(int id, const QString &kind, const QString &view, const Q
 
 } // namespace
 
-Statement buildClientStatement(const ClientSearch &s)
+Statement buildClientStatement(const ClientSearch &s, Engine engine)
 {
-    SqlParams p;
+    SqlParams p(engine);
     QString sql = QStringLiteral("SELECT * FROM (") +
                   customerSelect(1, QStringLiteral("销售单"), QStringLiteral("Sell"), QStringLiteral("SellDate"), s.dates, p) +
                   QStringLiteral(" UNION ALL ") +
@@ -144,7 +144,7 @@ void TFStat_client::find()
     query->close();
     DetailButton->setEnabled(false);
     EditButton->setEnabled(false);
-    const Statement st = buildClientStatement(search());
+    const Statement st = buildClientStatement(search(), app_.data.ADOConnection1.engine());
     query->setSql(st.sql);
     query->clearParams();
     for (const Param &p : st.params)

@@ -20,7 +20,7 @@ struct ClientSearch {
     std::optional<QString> name, idCard, imei;
     std::optional<DateRange> dates;
 };
-Statement buildClientStatement(const ClientSearch &search);
+Statement buildClientStatement(const ClientSearch &search, Engine engine);
 
 class TFStat_client : public QWidget, public FunctionWindow {
     Q_OBJECT

@@ -21,7 +21,7 @@ protected:
     // Rows of the search as (kind, bill number, 总金额).
     QList<std::tuple<int, QString, QString>> rows(const CenterSearch &s)
     {
-        const Statement st = buildCenterStatement(s);
+        const Statement st = buildCenterStatement(s, app->db().engine());
         QList<std::tuple<int, QString, QString>> out;
         if (st.sql.isEmpty())
             return out;
@@ -209,7 +209,7 @@ TEST_P(StatCenterTest, HostileTextInEveryBoxMatchesLiterallyAndNeverFails)
         for (const QString &text : hostile) {
             CenterSearch s = allKinds();
             s.*box = text;
-            const Statement st = buildCenterStatement(s);
+            const Statement st = buildCenterStatement(s, app->db().engine());
             RowSet rs;
             EXPECT_NO_THROW(rs = app->db().query(st.sql, st.params)) << text.left(20).toStdString();
             for (int r = 0; r < rs.size(); ++r) {

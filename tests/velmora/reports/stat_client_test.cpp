@@ -41,7 +41,7 @@ protected:
     }
     QStringList found(const ClientSearch &s)
     {
-        const Statement st = buildClientStatement(s);
+        const Statement st = buildClientStatement(s, app->db().engine());
         const RowSet rs = app->db().query(st.sql, st.params);
         QStringList out;
         for (int r = 0; r < rs.size(); ++r)
