@@ -2,6 +2,8 @@
 // cannot be left unfinished, and the income and expense item dialog.
 #include "money_fixture.h"
 #include "select_money_item.h"
+#include "window_catalog.h"
+#include "bill_viewer.h"
 
 #include <QTreeWidget>
 
@@ -153,6 +155,28 @@ TEST_P(MoneyRulesTest, TheItemSearchMatchesWildcardsLiterally)
         EXPECT_EQ(shown, c.found);
         EXPECT_EQ(app->dialogs.texts().contains(QStringLiteral("没有符合条件的记录。")), c.found.isEmpty());
     }
+}
+
+TEST_P(MoneyRulesTest, EachBillOpensUnderItsMenuCaption)
+{
+    WindowCatalog catalog;
+    registerMoneyWindows(catalog);
+    const QPair<const char *, const char *> bills[] = {{"收款单", "TFMoney_gathering"},
+                                                       {"付款单", "TFMoney_payment"},
+                                                       {"其它收入单", "TFMoney_other_earning"},
+                                                       {"费用单", "TFMoney_charge"},
+                                                       {"提现、存款、转帐单", "TFMoney_transfer"}};
+    for (const auto &[caption, name] : bills) {
+        SCOPED_TRACE(caption);
+        ASSERT_TRUE(catalog.bill(QString::fromUtf8(caption)));
+        std::unique_ptr<QDialog> w(catalog.bill(QString::fromUtf8(caption))(app->ctx, nullptr));
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(caption));
+        EXPECT_EQ(w->size(), QSize(792, 473));
+        EXPECT_EQ(static_cast<TFMoneyBill *>(w.get())->Enumber->text(), QStringLiteral("00000001"));
+    }
+    for (int id = 10; id <= 14; ++id)
+        EXPECT_NE(billViewerKind(id), nullptr) << id;
 }
 
 VELMORA_ON_BOTH_ENGINES(MoneyRulesTest);
