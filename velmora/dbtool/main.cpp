@@ -1,6 +1,8 @@
 // velmora-db: creates, checks and upgrades the handset database for an administrator.
 #include "database.h"
+#include "books_check.h"
 #include "schema/schema.h"
+#include "demo.h"
 #include "tool.h"
 
 #include <QCoreApplication>
@@ -25,8 +27,11 @@ int usage()
                "       velmora-db COMMAND --server HOST[:PORT] --user USER [--password PASSWORD]\n"
                "  init            create the database and its tables (an existing one is upgraded)\n"
                "  check           report whether the database is sound (exit status 1 when not)\n"
+               "  check --deep    also check that stock, handsets and partner balances agree with the\n"
+               "                  bills, one line per disagreement (read-only, safe on a live database)\n"
                "  upgrade         add the tables, columns and views a newer program needs\n"
                "  backup FILE     copy the database into FILE (a new file), also while the program runs\n"
+               "  demo [--seed N]  fill a new database with a believable shop to try the program on\n"
                "  restore FILE [--replace]\n"
                "                  put a backup back; a database that holds data is overwritten only\n"
                "                  with --replace; check runs afterwards\n"
@@ -96,7 +101,8 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
-    static const QStringList plain{QStringLiteral("init"), QStringLiteral("check"), QStringLiteral("upgrade")};
+    static const QStringList plain{QStringLiteral("init"), QStringLiteral("check"), QStringLiteral("upgrade"),
+                                    QStringLiteral("demo")};
     static const QStringList withFile{QStringLiteral("backup"), QStringLiteral("restore")};
     QString file;
     if (withFile.contains(command)) {
@@ -109,7 +115,8 @@ int main(int argc, char **argv)
 
     ToolLogin login;
     QString sqlite;
-    bool haveSqlite = false, haveServer = false, havePassword = false, replace = false;
+    bool haveSqlite = false, haveServer = false, havePassword = false, replace = false, deep = false;
+    unsigned seed = 1;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto next = [&](QString &out) {
@@ -125,8 +132,15 @@ int main(int argc, char **argv)
         else if (a == QLatin1String("--user") && next(login.user)) {
         } else if (a == QLatin1String("--password") && next(login.password)) {
             havePassword = true;
+        } else if (a == QLatin1String("--deep") && command == QLatin1String("check")) {
+            deep = true;
         } else if (a == QLatin1String("--replace") && command == QLatin1String("restore")) {
             replace = true;
+        } else if (a == QLatin1String("--seed") && command == QLatin1String("demo") && i + 1 < args.size()) {
+            bool ok = false;
+            seed = args[++i].toUInt(&ok);
+            if (!ok)
+                return usage();
         } else
             return usage();
     }
@@ -154,7 +168,16 @@ int main(int argc, char **argv)
             return backupDatabase(login, file);
         if (command == QLatin1String("restore"))
             return restoreDatabase(login, file, replace);
-        login.open(db, command == QLatin1String("init"));
+        login.open(db, command == QLatin1String("init") || command == QLatin1String("demo"));
+        if (command == QLatin1String("demo")) {
+            // Never over a shop's own data.
+            if (!schema::isEmpty(db) && sqlvalue::toInt(db.scalar(QStringLiteral("SELECT count(*) FROM Merchandise"))) > 0) {
+                complain(QStringLiteral("%1 already holds goods; the demo shop needs a new database").arg(db.describe()));
+                return 1;
+            }
+            const int bills = generateDemoShop(db, seed);
+            say(QStringLiteral("%1: demo shop with %2 bills (seed %3)").arg(db.describe()).arg(bills).arg(seed));
+        }
         if (command == QLatin1String("init")) {
             const bool fresh = schema::isEmpty(db);
             schema::ensure(db);
@@ -163,7 +186,15 @@ int main(int argc, char **argv)
             schema::upgrade(db);
             say(QStringLiteral("%1: upgraded to schema version %2").arg(db.describe()).arg(schema::Version));
         }
-        return reportCheck(db, command == QLatin1String("check"));
+        const int sound = reportCheck(db, command == QLatin1String("check"));
+        if (sound != 0 || !deep)
+            return sound;
+        const QList<store::BookDisagreement> disagreements = store::CheckBooks(db);
+        for (const store::BookDisagreement &d : disagreements)
+            say(QStringLiteral("%1: %2").arg(db.describe(), d.text()));
+        if (disagreements.isEmpty())
+            say(QStringLiteral("%1: the books agree with the bills").arg(db.describe()));
+        return disagreements.isEmpty() ? 0 : 1;
     } catch (const DbError &e) {
         // One line: a refused login or an absent server says so and nothing more.
         complain(QStringLiteral("%1: %2").arg(db.describe().isEmpty() ? login.where() : db.describe(),
