@@ -12,7 +12,9 @@ QString SqlParams::bind(const QVariant &value)
 QString containsSql(const QString &column, const QString &typed, SqlParams &p)
 {
     const QString mark = p.bind(QLatin1Char('%') + Database::likeEscape(typed) + QLatin1Char('%'));
-    const QString op = p.engine == Engine::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+    // Text without letters of two cases (an IMEI, a number) needs no ILIKE.
+    const bool cased = typed.toLower() != typed.toUpper();
+    const QString op = p.engine == Engine::PostgreSQL && cased ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
     return QStringLiteral("(%1 %2 %3 ESCAPE '\\')").arg(column, op, mark);
 }
 
