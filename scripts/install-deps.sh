@@ -13,6 +13,7 @@ PKGS=(
   fonts-wqy-microhei xdg-utils unzip
   libmsi-dev libglib2.0-dev msitools wixl
   desktop-file-utils appstream lintian file xvfb xauth
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -25,7 +25,7 @@ QString Dialect::textType(int width) const
 
 QString Dialect::forUpdate() const
 {
-    return engine_ == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    return engine_ == Engine::PostgreSQL ? QStringLiteral(" FOR NO KEY UPDATE") : QString();
 }
 
 QString Dialect::beginStatement() const

@@ -17,6 +17,10 @@ public:
     QString boolType() const { return QStringLiteral("INTEGER"); }
     QString textType(int width) const;
     // Appended to a SELECT that reads rows the same transaction will change.
+    // Their keys never change, so PostgreSQL's lock leaves the key-share locks
+    // of other bills' foreign-key checks free: a bill that only names a
+    // partner or account does not wait on one that posts to it (that wait,
+    // taken after its stock rows, closed a deadlock).
     QString forUpdate() const;
     // Starts a write transaction; SQLite takes the write lock at once.
     QString beginStatement() const;
