@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QUrl>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,9 +23,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void ShowHelp(DialogService &dialogs, const QString &programFolder)
+void ShowHelp(DialogService &dialogs, const QString &programFolder, const QString &topic)
 {
-    dialogs.openUrl(QDir(programFolder).filePath(QStringLiteral("help/index.html")));
+    const QString file = QDir(programFolder).filePath(QStringLiteral("help/index.html"));
+    if (topic.isEmpty()) {
+        dialogs.openUrl(file);
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(file);
+    url.setFragment(topic);
+    dialogs.openUrl(url.toString(QUrl::FullyEncoded));
 }
 
 // ---- server login -----------------------------------------------------------

@@ -61,4 +61,5 @@ private:
 };
 
 // Opens the user's help file with the desktop's browser.
-void ShowHelp(DialogService &dialogs, const QString &programFolder);
+// Opens the manual; topic is a section (a menu command's caption) or empty for the top.
+void ShowHelp(DialogService &dialogs, const QString &programFolder, const QString &topic = {});

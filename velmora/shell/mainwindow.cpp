@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -162,6 +163,16 @@ const PanelDef kPanels[] = {
 };
 
 QString u(const char *s) { return QString::fromUtf8(s); }
+
+// F1 in a window opens the manual at that window's section.
+void addHelpKey(QWidget *w, AppContext &app, const QString &item)
+{
+    // A bill is a window of its own; a function window shares the main window.
+    const Qt::ShortcutContext context = qobject_cast<QDialog *>(w) ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut;
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), w, nullptr, nullptr, context);
+    f1->setObjectName(QStringLiteral("helpKey"));
+    QObject::connect(f1, &QShortcut::activated, w, [&app, item] { ShowHelp(app.dialogs, app.programFolder, item); });
+}
 
 const MenuItem *findItem(const QString &item)
 {
@@ -378,6 +389,7 @@ void TFmain::openWindow(const QString &item, const QString &permission)
         return;
     QWidget *w = catalog_.window(item)(app_, nullptr);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    addHelpKey(w, app_, item);
     QMdiSubWindow *sub = mdi_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
@@ -390,6 +402,7 @@ void TFmain::openBill(const QString &item, const QString &permission)
     if (CheckPurview(app_, this, permission) != 2)
         return;
     const std::unique_ptr<QDialog> dlg(catalog_.bill(item)(app_, this));
+    addHelpKey(dlg.get(), app_, item);
     app_.dialogs.exec(dlg.get());
 }
 

@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QFile>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 QStringList opened;
@@ -290,4 +292,44 @@ TEST_F(MainWindowTest, ACommandThatFailsIsToldAndTheMainWindowStays)
     }
     main->run(QStringLiteral("查找中心")); // works again once the data is back
     EXPECT_EQ(opened, QStringList{QStringLiteral("查找中心")});
+}
+
+// The manual has a section for every menu command, and F1 in a window or a
+// bill opens the manual at that command's section.
+TEST_F(MainWindowTest, EveryCommandHasItsHelpSectionAndF1OpensIt)
+{
+    QFile help(QStringLiteral(VELMORA_HELP_FILE));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(help.readAll());
+    QStringList missing;
+    for (QAction *menu : main->menuBar()->actions())
+        for (QAction *a : menu->menu()->actions())
+            if (!a->isSeparator() && !a->menu() && !html.contains(QStringLiteral("id=\"%1\"").arg(a->text())))
+                missing << a->text();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+
+    auto lastTopic = [&] {
+        return app->dialogs.openedUrls.isEmpty() ? QString() : QUrl(app->dialogs.openedUrls.last()).fragment();
+    };
+    grant("查找中心", false, true);
+    main->run(QStringLiteral("查找中心"));
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    QWidget *w = main->mdiArea()->subWindowList().first()->widget();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_F1);
+    EXPECT_EQ(lastTopic(), QStringLiteral("查找中心"));
+    EXPECT_TRUE(app->dialogs.openedUrls.last().startsWith(QLatin1String("file://")));
+
+    grant("进货单", false, true);
+    app->dialogs.onDialog([](QDialog *d) {
+        d->show();
+        d->activateWindow();
+        if (QTest::qWaitForWindowActive(d))
+            QTest::keyClick(d, Qt::Key_F1);
+        return int(QDialog::Rejected);
+    });
+    main->run(QStringLiteral("进货单"));
+    EXPECT_EQ(lastTopic(), QStringLiteral("进货单"));
 }
