@@ -23,7 +23,8 @@ Money Money::parse(const QString &input, bool *ok)
     if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
         bool dok = false;
         const double d = text.toDouble(&dok);
-        if (!dok || !std::isfinite(d))
+        // Beyond the range of an amount the conversion would be undefined, not an amount.
+        if (!dok || !std::isfinite(d) || std::fabs(d) >= 922337203685477.0)
             return fail();
         if (ok)
             *ok = true;

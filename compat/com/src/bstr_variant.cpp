@@ -266,11 +266,12 @@ HRESULT VariantChangeType(VARIANT *dest, const VARIANT *src, WORD, VARTYPE vt)
         if (!numberOf(v, &n))
             return DISP_E_TYPEMISMATCH;
         if (vt == VT_I4) {
-            if (n < -2147483648.0 || n > 2147483647.0)
+            // Written so that NaN is refused too: its conversion is undefined.
+            if (!(n >= -2147483648.0 && n <= 2147483647.0))
                 return DISP_E_TYPEMISMATCH;
             out.lVal = std::int32_t(n);
         } else if (vt == VT_I2) {
-            if (n < -32768.0 || n > 32767.0)
+            if (!(n >= -32768.0 && n <= 32767.0))
                 return DISP_E_TYPEMISMATCH;
             out.iVal = std::int16_t(n);
         } else if (vt == VT_BOOL) {
