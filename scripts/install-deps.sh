@@ -12,7 +12,7 @@ PKGS=(
   postgresql postgresql-client
   fonts-wqy-microhei xdg-utils unzip
   libmsi-dev libglib2.0-dev msitools wixl
-  desktop-file-utils appstream lintian file xvfb xauth
+  desktop-file-utils appstream lintian file xvfb xauth xdotool x11-apps
   clang libclang-rt-dev
 )
 
