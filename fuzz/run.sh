@@ -5,7 +5,7 @@
 set -euo pipefail
 src=$(cd "$(dirname "$0")" && pwd)
 build=$1
-seconds=${2:-5}
+seconds=${VELMORA_FUZZ_SECONDS:-${2:-5}}
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j2 >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 status=0
