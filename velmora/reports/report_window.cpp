@@ -8,10 +8,13 @@
 #include "excel_export.h"
 #include "keys.h"
 #include "list_window.h"
+#include "numeric_edit.h"
 #include "report_chart.h"
 #include "report_preview.h"
+#include "select_goods.h"
 #include "select_partner.h"
 #include "tfdata.h"
+#include "wait_dialog.h"
 #include "widgets.h"
 
 #include <QButtonGroup>
@@ -20,14 +23,17 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <climits>
+#include <memory>
 
-namespace {
+namespace
+{
 
 DBGrid *reportGrid(QWidget *parent, const QString &name, DataSet *ds)
 {
@@ -42,7 +48,88 @@ DBGrid *reportGrid(QWidget *parent, const QString &name, DataSet *ds)
 
 } // namespace
 
-TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent) : QWidget(parent), app_(app), def_(std::move(def))
+void TFReport::buildFilter(int i, QGridLayout *panel)
+{
+    const ReportFilterDef &f = def_.filters.at(i);
+    FilterWidgets w;
+    const int row = i / 2, col = (i % 2) * 3;
+    const QString n = QString::number(i + 1);
+    if (f.kind == ReportFilterDef::Dates) {
+        w.dates = new DateRangeEntry(f.caption, app_.clock.now().date(), this);
+        w.check = w.dates->check;
+        w.check->setObjectName(QStringLiteral("CheckBox") + n);
+        panel->addWidget(w.dates, row, col, 1, 3);
+        filterWidgets << w;
+        return;
+    }
+    w.check = new QCheckBox(f.caption, this);
+    w.check->setObjectName(QStringLiteral("CheckBox") + n);
+    panel->addWidget(w.check, row, col);
+    switch (f.kind) {
+    case ReportFilterDef::Choice:
+        w.combo = new QComboBox(this);
+        w.combo->setObjectName(QStringLiteral("ComboBox") + n);
+        panel->addWidget(w.combo, row, col + 1);
+        break;
+    case ReportFilterDef::Radio: {
+        auto *box = new QWidget(this);
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *group = new QButtonGroup(box);
+        for (int k = 0; k < f.options.size(); ++k) {
+            auto *r = new QRadioButton(f.options.at(k), box);
+            r->setObjectName(QStringLiteral("RadioButton%1_%2").arg(n).arg(k + 1));
+            group->addButton(r, k);
+            h->addWidget(r);
+            w.radios << r;
+        }
+        if (!w.radios.isEmpty())
+            w.radios.first()->setChecked(true);
+        panel->addWidget(box, row, col + 1, 1, 2);
+        break;
+    }
+    case ReportFilterDef::Numbers: {
+        auto *box = new QWidget(this);
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        const NumberFormat format{f.decimals, Money::fromUnits(999999999999), true};
+        w.low = new NumericEdit(format, box);
+        w.low->setObjectName(QStringLiteral("LowEdit") + n);
+        w.high = new NumericEdit(format, box);
+        w.high->setObjectName(QStringLiteral("HighEdit") + n);
+        h->addWidget(w.low);
+        h->addWidget(new QLabel(QStringLiteral("—>"), box));
+        h->addWidget(w.high);
+        panel->addWidget(box, row, col + 1, 1, 2);
+        break;
+    }
+    default:
+        w.edit = new QLineEdit(this);
+        w.edit->setObjectName(QStringLiteral("Edit") + n);
+        panel->addWidget(w.edit, row, col + 1);
+    }
+    if (f.kind == ReportFilterDef::Partner || f.kind == ReportFilterDef::Goods ||
+        f.kind == ReportFilterDef::Category) {
+        w.pick = makeButton(this, QStringLiteral("SelectButton") + n, QStringLiteral("选择"));
+        panel->addWidget(w.pick, row, col + 2);
+        QLineEdit *edit = w.edit;
+        const ReportFilterDef::Kind kind = f.kind;
+        connect(w.pick, &QPushButton::clicked, this, [this, edit, kind] {
+            if (kind == ReportFilterDef::Partner) {
+                QString id, name;
+                if (PickPartner(app_, this, id, name))
+                    edit->setText(name);
+            } else if (PickGoods(app_, this)) {
+                edit->setText(kind == ReportFilterDef::Goods ? app_.vars.SelMerchandiseName
+                                                             : app_.vars.SelMerchandiseTypeName);
+            }
+        });
+    }
+    filterWidgets << w;
+}
+
+TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
+    : QWidget(parent), app_(app), def_(std::move(def))
 {
     setObjectName(def_.objectName);
     setWindowTitle(def_.caption);
@@ -50,42 +137,8 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent) : QWidget(pa
     auto *outer = new QVBoxLayout(this);
 
     auto *panel = new QGridLayout;
-    const QDate today = app.clock.now().date();
-    for (int i = 0; i < def_.filters.size(); ++i) {
-        const ReportFilterDef &f = def_.filters.at(i);
-        FilterWidgets w;
-        const int row = i / 2, col = (i % 2) * 3;
-        if (f.kind == ReportFilterDef::Dates) {
-            w.dates = new DateRangeEntry(f.caption, today, this);
-            w.check = w.dates->check;
-            w.check->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
-            panel->addWidget(w.dates, row, col, 1, 3);
-        } else {
-            w.check = new QCheckBox(f.caption, this);
-            w.check->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
-            panel->addWidget(w.check, row, col);
-            if (f.kind == ReportFilterDef::Choice) {
-                w.combo = new QComboBox(this);
-                w.combo->setObjectName(QStringLiteral("ComboBox%1").arg(i + 1));
-                panel->addWidget(w.combo, row, col + 1);
-            } else {
-                w.edit = new QLineEdit(this);
-                w.edit->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
-                panel->addWidget(w.edit, row, col + 1);
-            }
-            if (f.kind == ReportFilterDef::Partner) {
-                w.pick = makeButton(this, QStringLiteral("SelectButton%1").arg(i + 1), QStringLiteral("选择"));
-                panel->addWidget(w.pick, row, col + 2);
-                QLineEdit *edit = w.edit;
-                connect(w.pick, &QPushButton::clicked, this, [this, edit] {
-                    QString id, name;
-                    if (PickPartner(app_, this, id, name))
-                        edit->setText(name);
-                });
-            }
-        }
-        filterWidgets << w;
-    }
+    for (int i = 0; i < def_.filters.size(); ++i)
+        buildFilter(i, panel);
     StatButton = makeButton(this, QStringLiteral("StatButton"), QStringLiteral("统计"));
     panel->addWidget(StatButton, int(def_.filters.size() + 1) / 2, 5);
     outer->addLayout(panel);
@@ -204,6 +257,19 @@ ReportFilters TFReport::filters() const
             v.from = w.dates->from();
             v.to = w.dates->to();
         }
+        for (int k = 0; k < w.radios.size(); ++k)
+            if (w.radios.at(k)->isChecked())
+                v.choice = k;
+        for (auto [box, bound] : {std::pair{w.low, &v.low}, std::pair{w.high, &v.high}}) {
+            if (!box || box->text().isEmpty())
+                continue;
+            bool ok = false;
+            const Money m = box->value(&ok);
+            if (ok)
+                *bound = m;
+            else
+                v.valid = false;
+        }
         out << v;
     }
     return out;
@@ -221,6 +287,8 @@ bool TFReport::open(DataSet &ds, const Statement &st, const QList<ReportColumn> 
     } catch (const DbError &e) {
         // Said, never shown as an empty result.
         ds.close();
+        if (wait_)
+            wait_->finish();
         app_.dialogs.error(this, e.message());
         return false;
     }
@@ -242,17 +310,42 @@ bool TFReport::open(DataSet &ds, const Statement &st, const QList<ReportColumn> 
 
 void TFReport::run()
 {
-    ran_ = filters();
+    const ReportFilters f = filters();
+    for (int i = 0; i < f.size(); ++i)
+        if (f.at(i).ticked && !f.at(i).valid) {
+            // Refused at its box, never read as 0.
+            app_.dialogs.error(this, QStringLiteral("请输入正确的数字。"));
+            const FilterWidgets &w = filterWidgets.at(i);
+            (w.low->hasAcceptableInput() || w.low->text().isEmpty() ? w.high : w.low)->setFocus();
+            return;
+        }
+    ran_ = f;
     detail->close();
     Chart->clear();
-    if (!open(*summary, def_.summary(app_.data, ran_), def_.summaryColumns, SummaryGrid))
-        return;
-    if (!groupingButtons.isEmpty()) {
-        groupingButtons.first()->setChecked(true);
-        showChart(0);
+    std::unique_ptr<TFwait> wait;
+    if (def_.wait) {
+        wait = std::make_unique<TFwait>(this);
+        wait_ = wait.get();
+        wait->show();
+        wait->setProgress(10);
     }
-    summary->first();
-    refreshDetail();
+    const auto progress = [this](int percent) {
+        if (wait_)
+            wait_->setProgress(percent);
+    };
+    if (open(*summary, def_.summary(app_.data, ran_), def_.summaryColumns, SummaryGrid)) {
+        progress(60);
+        if (!groupingButtons.isEmpty()) {
+            groupingButtons.first()->setChecked(true);
+            showChart(0);
+        }
+        progress(80);
+        summary->first();
+        refreshDetail();
+    }
+    if (wait_)
+        wait_->finish();
+    wait_ = nullptr;
 }
 
 void TFReport::showChart(int grouping)
@@ -263,13 +356,17 @@ void TFReport::showChart(int grouping)
     if (!open(*chartQuery, def_.groupings.at(grouping).build(app_.data, ran_), {}, nullptr))
         return;
     QStringList labels;
-    QList<double> values;
+    QList<double> values[2];
+    const QStringList &lines = def_.groupings.at(grouping).lines;
     for (int row = 0; row < chartQuery->recordCount(); ++row) {
         labels << sqlvalue::toString(chartQuery->valueAt(row, 0));
-        bool ok = false;
-        values << Money::fromVariant(chartQuery->valueAt(row, 1), &ok).toDouble();
+        for (int s = 0; s < (lines.size() == 2 ? 2 : 1); ++s)
+            values[s] << Money::fromVariant(chartQuery->valueAt(row, 1 + s)).toDouble();
     }
-    Chart->setBars(labels, values);
+    if (lines.size() == 2)
+        Chart->setLines(labels, values[0], values[1], lines.at(0), lines.at(1));
+    else
+        Chart->setBars(labels, values[0]);
 }
 
 void TFReport::refreshDetail()
@@ -299,7 +396,10 @@ void TFReport::print()
         printList(*summary, def_.summaryTemplate);
 }
 
-void TFReport::printDetail() { printList(*detail, def_.detailTemplate); }
+void TFReport::printDetail()
+{
+    printList(*detail, def_.detailTemplate);
+}
 
 void TFReport::exportList()
 {

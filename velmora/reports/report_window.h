@@ -3,6 +3,7 @@
 // describes - the filters, the statements built from them (summary, a chart
 // per grouping, a detail per summary row), the columns, sums and templates.
 #include "function_window.h"
+#include "report_filters.h"
 #include "search_kinds.h"
 
 #include <QDate>
@@ -12,8 +13,11 @@
 class DataSet;
 class DBGrid;
 class DateRangeEntry;
+class NumericEdit;
+class TFwait;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -21,21 +25,6 @@ class QTabWidget;
 class ReportChart;
 class TFData;
 struct AppContext;
-
-struct ReportFilterDef {
-    enum Kind { Text, Partner, Choice, Dates };
-    QString caption;  // "收入项目："
-    Kind kind = Text;
-    QString fillSql;  // Choice: the first column's values, read when the window is shown
-};
-
-// What the panel holds when 统计 is pressed, by filter position.
-struct ReportFilterValue {
-    bool ticked = false;
-    QString text;
-    QDate from, to;
-};
-using ReportFilters = QList<ReportFilterValue>;
 
 struct ReportColumn {
     QString field;
@@ -47,6 +36,8 @@ struct ReportGrouping {
     QString caption; // the chart's radio button
     // Rows of (label, amount).
     std::function<Statement(TFData &, const ReportFilters &)> build;
+    // Two names: rows of (label, first, second) drawn as two lines (收支对比).
+    QStringList lines = {};
 };
 
 struct ReportDef {
@@ -60,9 +51,11 @@ struct ReportDef {
     std::function<Statement(TFData &, const ReportFilters &, const DataSet &summaryRow)> detail;
     QList<ReportColumn> detailColumns;
     QString summaryTemplate, detailTemplate;
+    bool wait = false; // the wait dialog while a statistic runs
 };
 
-class TFReport : public QWidget, public FunctionWindow {
+class TFReport : public QWidget, public FunctionWindow
+{
     Q_OBJECT
 public:
     TFReport(AppContext &app, ReportDef def, QWidget *parent = nullptr);
@@ -70,10 +63,10 @@ public:
     const ReportDef &def() const { return def_; }
 
     ReportFilters filters() const;
-    void run();              // 统计
+    void run(); // 统计
     void showChart(int grouping);
     void refreshDetail();
-    void print();            // the summary, or the detail on its page
+    void print(); // the summary, or the detail on its page
     void exportList();
     void printDetail();
     void exportDetail();
@@ -84,6 +77,8 @@ public:
         QComboBox *combo = nullptr;
         QPushButton *pick = nullptr;
         DateRangeEntry *dates = nullptr;
+        QList<QRadioButton *> radios;
+        NumericEdit *low = nullptr, *high = nullptr;
     };
     QList<FilterWidgets> filterWidgets;
     QTabWidget *PageControl1;
@@ -102,6 +97,8 @@ private:
     void printList(const DataSet &ds, const QString &templateName);
     AppContext &app_;
     ReportDef def_;
-    ReportFilters ran_; // the filters of the last 统计
+    void buildFilter(int i, QGridLayout *panel);
+    ReportFilters ran_;      // the filters of the last 统计
+    TFwait *wait_ = nullptr; // up while a statistic runs
     bool filled_ = false;
 };

@@ -1,0 +1,302 @@
+// The filter kinds of the report window over a small purchase report made for
+// the test: goods name, category, radio group and number range, each bound;
+// the wait dialog; the two-line chart.
+#include "shop_fixture.h"
+
+#include "dataset.h"
+#include "numeric_edit.h"
+#include "report_chart.h"
+#include "report_sql.h"
+#include "report_window.h"
+#include "select_goods.h"
+#include "tfdata.h"
+#include "wait_dialog.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace
+{
+
+enum { DateF, GoodsF, CategoryF, PaidF, TotalF, NumberF };
+
+ReportDef purchaseDef()
+{
+    ReportDef d;
+    d.objectName = QStringLiteral("TestPurchases");
+    d.caption = QStringLiteral("进货");
+    d.filters = {
+        {QStringLiteral("进货日期："), ReportFilterDef::Dates, {}, QStringLiteral("B.BuyDate")},
+        {QStringLiteral("商品名称："), ReportFilterDef::Goods, {}, QStringLiteral("M.MerchandiseName")},
+        {QStringLiteral("商品类别："),
+         ReportFilterDef::Category,
+         {},
+         QStringLiteral("T.MerchandiseTypeName")},
+        {QStringLiteral("付款状态："),
+         ReportFilterDef::Radio,
+         {},
+         {},
+         {QStringLiteral("已付款"), QStringLiteral("未付款")},
+         {QStringLiteral("B.PaymentStates = 1"), QStringLiteral("B.PaymentStates = 0")}},
+        {QStringLiteral("总金额："), ReportFilterDef::Numbers, {}, QStringLiteral("B.DTotalCost")},
+        {QStringLiteral("商品编号："), ReportFilterDef::Text, {}, QStringLiteral("B.MerchandiseID")}};
+    const QList<ReportFilterDef> filters = d.filters;
+    d.summary = [filters](TFData &data, const ReportFilters &f) {
+        SqlParams p(data.ADOConnection1.engine());
+        QString sql = QStringLiteral(
+            "SELECT B.OrderID, B.MerchandiseID, B.DTotalCost FROM Buy B "
+            "JOIN Merchandise M ON M.MerchandiseID = B.MerchandiseID "
+            "LEFT JOIN MerchandiseType T ON T.MerchandiseTypeID = M.MerchandiseTypeID WHERE 1=1");
+        sql += filterConditions(data.ADOConnection1, filters, f, p);
+        sql += QStringLiteral(" ORDER BY B.OrderID");
+        return Statement{sql, p.params()};
+    };
+    d.summaryColumns = {{QStringLiteral("OrderID"), QStringLiteral("单据号"), false},
+                        {QStringLiteral("DTotalCost"), QStringLiteral("总金额"), true}};
+    return d;
+}
+
+class ReportFilterTest : public ShopTest
+{
+protected:
+    void SetUp() override
+    {
+        ShopTest::SetUp();
+        Database &db = app->db();
+        db.exec(QStringLiteral(
+            "INSERT INTO MerchandiseType(MerchandiseTypeID, MerchandiseTypeName) VALUES('002','配件')"));
+        db.exec(
+            QStringLiteral("INSERT INTO Merchandise(MerchandiseID, MerchandiseTypeID, MerchandiseName) VALUES"
+                           "('M3','002','O''Brien 100%_耳机'),('M4','002','100ab 耳机')"));
+        const struct {
+            const char *order, *goods, *amount;
+        } bills[] = {{"P1", "M1", "40"}, {"P2", "M2", "250"}, {"P3", "M3", "1000.5"}, {"P4", "M4", "5"}};
+        for (const auto &b : bills) {
+            Bill bill;
+            bill.orderId = QString::fromLatin1(b.order);
+            bill.when = today;
+            bill.lines.first().goods = QString::fromLatin1(b.goods);
+            bill.lines.first().amount = QString::fromLatin1(b.amount);
+            write(bill);
+        }
+        db.exec(QStringLiteral("UPDATE BuyDetail SET PaymentStates = 1 WHERE OrderID = 'P1'"));
+    }
+    QStringList orders(TFReport &w)
+    {
+        QStringList out;
+        for (int r = 0; r < w.summary->recordCount(); ++r)
+            out << w.summary->valueAt(r, w.summary->fieldIndex(QStringLiteral("OrderID"))).toString();
+        return out;
+    }
+};
+
+TEST_P(ReportFilterTest, EachFilterKindFindsRowsIgnoresEmptyAndBindsHostileText)
+{
+    TFReport w(app->ctx, purchaseDef());
+    w.show();
+    const QString all = QStringLiteral("P1 P2 P3 P4");
+    const QString longText(10000, QLatin1Char('y'));
+    const struct {
+        int filter;
+        QString typed, high; // high: the number range's second box
+        int radio;
+        QString found;
+    } cases[] = {
+        {GoodsF, QStringLiteral("nokia"), {}, -1, QStringLiteral("P1")},
+        {GoodsF, QStringLiteral("耳机"), {}, -1, QStringLiteral("P3 P4")},
+        {GoodsF, QString(), {}, -1, all},
+        {GoodsF, QStringLiteral("O'Brien"), {}, -1, QStringLiteral("P3")},
+        {GoodsF, QStringLiteral("100%_"), {}, -1, QStringLiteral("P3")},
+        {GoodsF, QStringLiteral("x'\\%"), {}, -1, QString()},
+        {GoodsF, longText, {}, -1, QString()},
+        {CategoryF, QStringLiteral("手机"), {}, -1, QStringLiteral("P1 P2")},
+        {CategoryF, QString(), {}, -1, all},
+        {CategoryF, QStringLiteral("'; DELETE FROM BuyDetail; --"), {}, -1, QString()},
+        {NumberF, QStringLiteral("m3"), {}, -1, QStringLiteral("P3")},
+        {NumberF, QStringLiteral("_"), {}, -1, QString()},
+        {PaidF, {}, {}, 0, QStringLiteral("P1")},
+        {PaidF, {}, {}, 1, QStringLiteral("P2 P3 P4")},
+        {TotalF, QStringLiteral("100"), {}, -1, QStringLiteral("P2 P3")},
+        {TotalF, {}, QStringLiteral("250"), -1, QStringLiteral("P1 P2 P4")},
+        {TotalF, QStringLiteral("40"), QStringLiteral("250"), -1, QStringLiteral("P1 P2")},
+        {TotalF, QStringLiteral("1000.5"), QStringLiteral("1000.5"), -1, QStringLiteral("P3")},
+        {TotalF, QStringLiteral("-5"), {}, -1, all},
+        {TotalF, {}, {}, -1, all},
+    };
+    for (const auto &c : cases) {
+        for (int i = GoodsF; i <= NumberF; ++i)
+            w.filterWidgets[i].check->setChecked(i == c.filter);
+        TFReport::FilterWidgets &f = w.filterWidgets[c.filter];
+        if (f.edit)
+            f.edit->setText(c.typed);
+        if (f.low) {
+            f.low->setText(c.typed);
+            f.high->setText(c.high);
+        }
+        if (c.radio >= 0)
+            f.radios[c.radio]->setChecked(true);
+        w.run();
+        const std::string label = std::to_string(c.filter) + " " + c.typed.left(20).toStdString();
+        ASSERT_TRUE(w.summary->isActive()) << label << " " << app->dialogs.lastText().toStdString();
+        EXPECT_EQ(orders(w).join(QLatin1Char(' ')), c.found) << label;
+    }
+    EXPECT_TRUE(app->dialogs.asked.isEmpty());
+    EXPECT_EQ(sqlvalue::toInt(app->db().scalar(QStringLiteral("SELECT COUNT(*) FROM BuyDetail"))), 4);
+
+    // Unticked, a filter adds nothing whatever it holds.
+    w.filterWidgets[GoodsF].edit->setText(QStringLiteral("nokia"));
+    for (int i = GoodsF; i <= NumberF; ++i)
+        w.filterWidgets[i].check->setChecked(false);
+    w.run();
+    EXPECT_EQ(orders(w).join(QLatin1Char(' ')), all);
+}
+
+TEST_P(ReportFilterTest, ANumberBoxWithoutACompleteNumberIsRefusedNotReadAsZero)
+{
+    TFReport w(app->ctx, purchaseDef());
+    w.show();
+    w.filterWidgets[TotalF].check->setChecked(true);
+    w.filterWidgets[TotalF].low->setText(QStringLiteral("100"));
+    w.run();
+    ASSERT_EQ(orders(w), (QStringList{QStringLiteral("P2"), QStringLiteral("P3")}));
+    // Pasted past the box's validator: nothing runs, the old result stays.
+    w.filterWidgets[TotalF].high->setText(QStringLiteral("1'; drop"));
+    w.run();
+    ASSERT_EQ(app->dialogs.asked.size(), 1);
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("请输入正确的数字。"));
+    EXPECT_EQ(orders(w), (QStringList{QStringLiteral("P2"), QStringLiteral("P3")}));
+    // Unticked, the box is not read.
+    w.filterWidgets[TotalF].check->setChecked(false);
+    w.run();
+    EXPECT_EQ(app->dialogs.asked.size(), 1);
+    EXPECT_EQ(orders(w).size(), 4);
+}
+
+TEST_P(ReportFilterTest, SelectButtonsFillTheGoodsNameOrItsCategory)
+{
+    TFReport w(app->ctx, purchaseDef());
+    w.show();
+    app->ctx.vars.SelMerchandiseName = QStringLiteral("Moto V3");
+    app->ctx.vars.SelMerchandiseTypeName = QStringLiteral("手机");
+    for (int i = 0; i < 2; ++i)
+        app->dialogs.onDialog([](QDialog *d) {
+            EXPECT_TRUE(qobject_cast<TFSelect_commodity *>(d));
+            return int(QDialog::Accepted);
+        });
+    w.filterWidgets[GoodsF].pick->click();
+    w.filterWidgets[CategoryF].pick->click();
+    EXPECT_EQ(w.filterWidgets[GoodsF].edit->text(), QStringLiteral("Moto V3"));
+    EXPECT_EQ(w.filterWidgets[CategoryF].edit->text(), QStringLiteral("手机"));
+    // Cancel keeps the text.
+    app->dialogs.onDialog([](QDialog *) { return int(QDialog::Rejected); });
+    w.filterWidgets[GoodsF].pick->click();
+    EXPECT_EQ(w.filterWidgets[GoodsF].edit->text(), QStringLiteral("Moto V3"));
+
+    w.filterWidgets[GoodsF].check->setChecked(true);
+    w.filterWidgets[CategoryF].check->setChecked(true);
+    w.run();
+    EXPECT_EQ(orders(w), QStringList{QStringLiteral("P2")});
+}
+
+bool waitShown()
+{
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (qobject_cast<TFwait *>(t) && t->isVisible())
+            return true;
+    return false;
+}
+
+TEST_P(ReportFilterTest, TheWaitDialogIsUpWhileAStatisticRunsWhenAsked)
+{
+    for (bool asked : {false, true}) {
+        ReportDef def = purchaseDef();
+        def.wait = asked;
+        const auto summary = def.summary;
+        bool shown = !asked;
+        def.summary = [&shown, summary](TFData &data, const ReportFilters &f) {
+            shown = waitShown();
+            return summary(data, f);
+        };
+        TFReport w(app->ctx, def);
+        w.show();
+        w.run();
+        EXPECT_EQ(shown, asked);
+        EXPECT_FALSE(waitShown());
+        EXPECT_EQ(orders(w).size(), 4);
+    }
+    // A failing statement still closes it.
+    ReportDef def = purchaseDef();
+    def.wait = true;
+    def.summary = [](TFData &, const ReportFilters &) {
+        return Statement{QStringLiteral("SELECT x FROM NoSuchTable"), {}};
+    };
+    TFReport w(app->ctx, def);
+    w.show();
+    w.run();
+    ASSERT_EQ(app->dialogs.asked.size(), 1);
+    EXPECT_FALSE(w.summary->isActive());
+    EXPECT_FALSE(waitShown());
+}
+
+TEST_P(ReportFilterTest, TwoLineChartPagesBothSeriesTogether)
+{
+    for (int i = 5; i <= 7; ++i) {
+        Bill bill;
+        bill.orderId = QStringLiteral("P%1").arg(i);
+        bill.when = today;
+        bill.lines.first().amount = QString::number(i * 10);
+        write(bill);
+    }
+    ReportDef def = purchaseDef();
+    const auto chart = [](TFData &, const ReportFilters &) {
+        return Statement{
+            QStringLiteral(
+                "SELECT B.OrderID AS sSumField, SUM(B.DTotalCost) AS Income, "
+                "SUM(B.DTotalCost) * 2 AS Expense FROM Buy B GROUP BY B.OrderID ORDER BY B.OrderID"),
+            {}};
+    };
+    def.groupings = {{QStringLiteral("按日期"), chart, {QStringLiteral("收入"), QStringLiteral("支出")}},
+                     {QStringLiteral("按单据"), chart}};
+    TFReport w(app->ctx, def);
+    w.show();
+    w.run();
+    auto points = [&] {
+        QList<QList<double>> out;
+        for (QAbstractSeries *s : w.Chart->view()->chart()->series()) {
+            auto *line = qobject_cast<QLineSeries *>(s);
+            if (!line)
+                return QList<QList<double>>{};
+            QList<double> ys;
+            for (const QPointF &pt : line->points())
+                ys << pt.y();
+            out << ys;
+        }
+        return out;
+    };
+    ASSERT_EQ(w.Chart->pageCount(), 2);
+    EXPECT_EQ(w.Chart->pageLabels().first(), QStringLiteral("P1"));
+    ASSERT_EQ(w.Chart->view()->chart()->series().size(), 2);
+    EXPECT_EQ(w.Chart->view()->chart()->series().at(0)->name(), QStringLiteral("收入"));
+    EXPECT_EQ(w.Chart->view()->chart()->series().at(1)->name(), QStringLiteral("支出"));
+    EXPECT_EQ(points(), (QList<QList<double>>{{40, 250, 1000.5, 5, 50}, {80, 500, 2001, 10, 100}}));
+    EXPECT_TRUE(w.Chart->view()->chart()->legend()->isVisible());
+    w.Chart->nextPage();
+    EXPECT_EQ(w.Chart->pageLabels(), (QStringList{QStringLiteral("P6"), QStringLiteral("P7")}));
+    EXPECT_EQ(points(), (QList<QList<double>>{{60, 70}, {120, 140}}));
+
+    // The other grouping: bars again, no legend.
+    w.groupingButtons[1]->click();
+    EXPECT_TRUE(points().isEmpty());
+    EXPECT_FALSE(w.Chart->view()->chart()->legend()->isVisible());
+    EXPECT_EQ(w.Chart->page(), 0);
+}
+
+VELMORA_ON_BOTH_ENGINES(ReportFilterTest);
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// The filter panel of a report as data: what each filter is, what it holds
+// when 统计 is pressed, and the conditions the filters that name a column add.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "money.h"
+
+#include <optional>
+
+class Database;
+class SqlParams;
+
+struct ReportFilterDef {
+    enum Kind {
+        Text,     // an edit box
+        Partner,  // an edit box with 选择 (the partner picker)
+        Choice,   // a drop-down filled when the window is shown
+        Dates,    // two dates joined by "—>", ticked, today
+        Goods,    // an edit box with 选择: the chosen goods' name
+        Category, // an edit box with 选择: the chosen goods' category name
+        Radio,    // one radio button of `options`, the first chosen
+        Numbers,  // two numeric boxes, from and to
+    };
+    QString caption; // "收入项目："
+    Kind kind = Text;
+    QString fillSql; // Choice: the first column's values, read when the window is shown
+    // The column a condition compares; empty (and no optionSql) when the
+    // report builds the condition itself.
+    QString column = {};
+    QStringList options = {};   // Radio: the buttons' captions
+    QStringList optionSql = {}; // Radio: each button's fixed condition (empty: none)
+    int decimals = 2;           // Numbers
+};
+
+// What the panel holds when 统计 is pressed, by filter position.
+struct ReportFilterValue {
+    bool ticked = false;
+    QString text;
+    QDate from, to;
+    int choice = -1;                // Radio
+    std::optional<Money> low, high; // Numbers: an empty box bounds nothing
+    bool valid = true;              // false: a number box holds no complete number
+};
+using ReportFilters = QList<ReportFilterValue>;
+
+// " and (...)" for each ticked filter that names a column or option conditions, all values bound;
+// only the positions in `only` when it is not empty. An empty text or number
+// range adds nothing.
+QString filterConditions(Database &db, const QList<ReportFilterDef> &defs, const ReportFilters &values,
+                         SqlParams &p, const QList<int> &only = {});
