@@ -1,0 +1,161 @@
+// Hostile text through every window of the catalogue: each text of the corpus
+// is pasted into the windows' boxes and their search, save and export buttons
+// are pressed. Nothing may crash or escape as an exception, every table is
+// still there, and the books still agree with the bills.
+#include "basedata_windows.h"
+#include "bill_drive.h"
+#include "books_check.h"
+#include "function_window.h"
+#include "goods_bill_window.h"
+#include "money_bill_window.h"
+#include "reports.h"
+#include "testapp.h"
+#include "window_catalog.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <iostream>
+
+namespace {
+
+// The corpus, escapes decoded; "@long" and "@width+1" are kept as they are.
+QList<QByteArray> corpus()
+{
+    QFile f(QStringLiteral(VELMORA_HOSTILE_CORPUS));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> out;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        QByteArray text;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i] != '\\' || i + 1 >= line.size()) {
+                text += line[i];
+                continue;
+            }
+            const char c = line[++i];
+            if (c == '0')
+                text += '\0';
+            else if (c == 'n')
+                text += '\n';
+            else if (c == 'x' && i + 2 < line.size()) {
+                text += char(line.mid(i + 1, 2).toInt(nullptr, 16));
+                i += 2;
+            } else
+                text += c;
+        }
+        out << text;
+    }
+    return out;
+}
+
+QString textFor(const QByteArray &entry, const QLineEdit *box)
+{
+    if (entry == "@long")
+        return QString(10000, u'长');
+    if (entry == "@width+1")
+        return QString(box->maxLength() < 10000 ? box->maxLength() + 1 : 40, u'9');
+    return QString::fromUtf8(entry); // invalid UTF-8 becomes replacement characters, as a paste would
+}
+
+bool pressable(const QPushButton *b)
+{
+    QString t = b->text();
+    t.remove(u'&');
+    return b->isVisible() && b->isEnabled()
+           && (t.contains(QStringLiteral("查")) || t.contains(QStringLiteral("保存")) || t.contains(QStringLiteral("导出")));
+}
+
+} // namespace
+
+TEST(HostileText, EveryWindowTakesEveryTextWithoutHarm)
+{
+    TestApp app(Engine::SQLite);
+    drive::prepareShop(app.db());
+    {
+        std::mt19937 rng(5);
+        int n = 0;
+        for (int round = 0; round < 2; ++round)
+            for (const drive::Kind &k : drive::kinds()) {
+                drive::Context c{app.db(), rng, QStringLiteral("H%1").arg(++n, 7, 10, QLatin1Char('0')), QStringLiteral("h")};
+                try {
+                    k.save(c);
+                } catch (...) {
+                }
+            }
+    }
+    QStringList unexpected;
+    app.dialogs.onUnexpected = [&](const QString &what) { unexpected << what; };
+    app.dialogs.fileName(QString()); // an export's file question is cancelled
+    WindowCatalog catalog;
+    registerShellWindows(catalog);
+    registerBasedataWindows(catalog);
+    registerGoodsWindows(catalog);
+    registerMoneyWindows(catalog);
+    registerReportWindows(catalog);
+    const QList<QByteArray> texts = corpus();
+    ASSERT_GT(texts.size(), 20);
+    const QStringList tables = app.db().handle().tables();
+
+    int windows = 0, tried = 0, pressed = 0;
+    for (const QString &command : catalog.commands()) {
+        SCOPED_TRACE(command.toStdString());
+        std::unique_ptr<QWidget> window;
+        try {
+            if (auto f = catalog.window(command))
+                window.reset(f(app.ctx, nullptr));
+            else
+                window.reset(catalog.bill(command)(app.ctx, nullptr));
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "opening: " << e.what();
+            continue;
+        }
+        if (!window)
+            continue;
+        ++windows;
+        if (auto *fw = dynamic_cast<FunctionWindow *>(window.get()))
+            fw->setFullRights(true);
+        window->show();
+        QList<QLineEdit *> boxes;
+        for (QLineEdit *b : window->findChildren<QLineEdit *>())
+            if (b->isVisible() && b->isEnabled() && !b->isReadOnly())
+                boxes << b;
+        // Every box gets a share of the corpus, every text goes somewhere in each window.
+        for (qsizetype i = 0; i < texts.size() && !boxes.isEmpty(); ++i) {
+            QLineEdit *box = boxes[i % boxes.size()];
+            if (!box->isVisible() || !box->isEnabled())
+                continue;
+            try {
+                focusOn(box);
+                box->selectAll();
+                QApplication::clipboard()->setText(textFor(texts[i], box));
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                QTest::keyClick(box, Qt::Key_Return);
+                ++tried;
+                if (box->text().contains(QChar(0)))
+                    ADD_FAILURE() << "a NUL got into a box";
+                for (QPushButton *b : window->findChildren<QPushButton *>())
+                    if (window->isVisible() && pressable(b)) {
+                        app.dialogs.fileName(QString());
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        ++pressed;
+                    }
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "escaped: " << e.what() << " after text " << i;
+            }
+        }
+    }
+    EXPECT_GT(windows, 10);
+    EXPECT_EQ(app.db().handle().tables(), tables) << "a table went missing";
+    QStringList disagreements;
+    for (const auto &d : store::CheckBooks(app.db()))
+        disagreements << d.text();
+    EXPECT_EQ(disagreements, QStringList());
+    std::cout << "hostile text: " << windows << " windows, " << texts.size() << " texts, " << tried << " pasted, "
+              << pressed << " buttons pressed, " << unexpected.size() << " dialogs declined" << std::endl;
+}
