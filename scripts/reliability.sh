@@ -24,7 +24,7 @@ log=$(mktemp)
 ctest --test-dir "$build" -R '^reliability_' -V >"$log" 2>&1
 status=$?
 # The figures each check prints, then each check's verdict.
-sed -nE 's/^[0-9]+: ((racing|killed saves|fuzz) .*)/\1/p' "$log"
+sed -nE 's/^[0-9]+: ((racing|killed saves|fuzz|hostile text).*)/\1/p' "$log"
 sed -nE 's/.*Test +#[0-9]+: (reliability_[a-z_]+) \.+ *(\*\*\*)?([A-Za-z]+).*/\1: \3/p' "$log"
 [ $status -eq 0 ] || echo "reliability: failures, full log in $log"
 exit $status
