@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "money_bill_window.h"
 #include "reports.h"
+#include "smoke.h"
 #include "startup.h"
 #include "tfdata.h"
 #include "window_catalog.h"
@@ -31,10 +32,11 @@ int main(int argc, char **argv)
     registerMoneyWindows(catalog);
     registerReportWindows(catalog);
 
+    StartSmokeDriver(); // only for the desktop smoke test
     std::unique_ptr<TFmain> main = RunStartup(context, catalog);
     if (!main)
-        return 0;
+        return SmokeExitStatus(0);
     main->showMaximized();
     main->restorePanels();
-    return app.exec();
+    return SmokeExitStatus(app.exec());
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The installed program on a real X server (Xvfb, started here): it starts on a
-# demo shop, shows the server dialog and nothing else (no error message).
-# Screenshots go to the folder named in the output.
+# The installed program on a real X server (Xvfb, started here) on a demo shop:
+# it logs in, opens and closes every enabled menu command's window and exits
+# through 退出系统; a crash, a window that does not open or a stray message
+# fails it. Screenshots go to the folder named in the output.
 # usage: xvfb_smoke.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -32,13 +33,23 @@ xvfb_pid=$!
 read -r -t 20 display <&3 || fail "Xvfb did not start"
 export DISPLAY=":$display"
 
-XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$prefix/bin/Velmora" >"$work/app.log" 2>&1 &
+# The program drives itself (VELMORA_SMOKE): server dialog, user login, every
+# enabled menu command's window opened, shot and closed, then 退出系统.
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb VELMORA_SMOKE="$shots" VELMORA_SMOKE_SERVER="$work/demo.db" \
+  "$prefix/bin/Velmora" >"$work/app.log" 2>&1 &
 app_pid=$!
-win=$(timeout 60 xdotool search --sync --onlyvisible --name '^登录$' | head -1) || fail "the server dialog did not show"
-sleep 0.5
-xwd -root -silent >"$shots/server_dialog.xwd"
-kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-others=$(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | grep -v -x -e '登录' || true)
-[ -z "$others" ] || fail "other windows shown beside the server dialog: $others"
-[ -n "$win" ] || fail "no server dialog"
-echo "server dialog shown on $DISPLAY"
+status=0
+for _ in $(seq 1 1800); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+  fail "the program did not end within 3 minutes"
+fi
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+grep -q '^smoke: all windows opened and closed' "$work/app.log" || fail "the program did not reach its end"
+ls "$shots" | grep -q 'exit\.png$' || fail "no screenshot of the exit question"
+cat "$work/app.log"
+echo "$(ls "$shots" | wc -l) screenshots in $shots"
