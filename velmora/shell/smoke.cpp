@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -138,6 +139,9 @@ private:
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *m = qobject_cast<TFmain *>(w); m && m->isVisible()) {
                 main_ = m;
+                // Bare Xvfb has no window manager to maximise it.
+                if (QScreen *screen = m->screen())
+                    m->setGeometry(screen->availableGeometry());
                 return true;
             }
         }
