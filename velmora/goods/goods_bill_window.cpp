@@ -8,7 +8,6 @@
 #include "dataset_model.h"
 #include "dbgrid.h"
 #include "dialogs.h"
-#include "excel_export.h"
 #include "goods_bill_save.h"
 #include "goods_bills_more.h"
 #include "guard.h"
@@ -26,7 +25,6 @@
 #include "widgets.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -53,60 +51,31 @@ const QString kIMEI = QStringLiteral("IMEI");
 
 } // namespace
 
-TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *parent)
-    : QDialog(parent), app_(app), kind_(kind)
-{
-    setObjectName(kind.windowName);
-    setWindowTitle(kind.caption);
-    setSizeGripEnabled(true);
+namespace {
 
-    Enumber = new QLineEdit(this);
-    Enumber->setObjectName(QStringLiteral("Enumber"));
-    Enumber->setMaxLength(25);
+BillHeaderLayout headerOf(const GoodsBillKind &kind)
+{
+    BillHeaderLayout h;
+    h.windowName = kind.windowName;
+    h.caption = kind.caption;
+    h.dateLabel = kind.dateLabel;
+    h.hasPartner = kind.hasPartner;
+    h.partnerLabel = kind.partnerLabel;
+    h.storehouseLabel = kind.storehouseLabel;
+    h.clerkLabel = kind.clerkLabel;
+    return h;
+}
+
+} // namespace
+
+TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *parent)
+    : BillFrame(app, headerOf(kind), parent), kind_(kind)
+{
+    setSizeGripEnabled(true);
     if (const int width = schema::columnWidth(kind.masterTable, QStringLiteral("OrderID")); width > 0)
         Enumber->setMaxLength(width);
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
     if (const int width = schema::columnWidth(QStringLiteral("Client"), QStringLiteral("ClientName")); width > 0)
         Edit1->setMaxLength(width);
-    SelectButton = makeButton(this, QStringLiteral("SelectButton"), QStringLiteral("选择"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setEditable(true);
-    ComboBox2->setInsertPolicy(QComboBox::NoInsert);
-
-    auto *header = new QGridLayout;
-    headerLayout_ = header;
-    header->addWidget(new QLabel(QStringLiteral("单据号："), this), 0, 0);
-    header->addWidget(Enumber, 0, 1);
-    header->addWidget(new QLabel(kind.dateLabel, this), 0, 2);
-    header->addWidget(DateTimePicker1, 0, 3);
-    if (kind.hasPartner) {
-        header->addWidget(new QLabel(kind.partnerLabel, this), 0, 4);
-        auto *partner = new QHBoxLayout;
-        partner->addWidget(Edit1);
-        partner->addWidget(SelectButton);
-        header->addLayout(partner, 0, 5);
-    } else {
-        Edit1->hide();
-        SelectButton->hide();
-    }
-    header->addWidget(new QLabel(kind.storehouseLabel, this), 1, 0);
-    header->addWidget(ComboBox1, 1, 1);
-    header->addWidget(new QLabel(kind.clerkLabel, this), 1, 2);
-    header->addWidget(ComboBox2, 1, 3);
-
-    DBGridEh1 = new DBGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
     if (const int width = schema::columnWidth(kind.masterTable, QStringLiteral("Resume")); width > 0)
         Edit4->setMaxLength(width);
     ComboBox3 = new QComboBox(this);
@@ -154,48 +123,25 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
 
     auto *l = new QVBoxLayout(this);
     l->addLayout(buttons);
-    l->addLayout(header);
+    l->addLayout(headerLayout_);
     l->addWidget(DBGridEh1, 1);
     l->addLayout(footer);
 
-    // Every event runs guarded: a failure is told and the bill keeps its lines.
     DialogService &d = app_.dialogs;
     using guard::slot;
-    connect(PrintButton, &QPushButton::clicked, this, slot(d, this, [this] { print(); }));
-    connect(ExportButton, &QPushButton::clicked, this, slot(d, this, [this] { exportLines(); }));
-    connect(SaveButton, &QPushButton::clicked, this, [this] { save(); });
+    FormKeys *keys = connectCommon(true);
     connect(BatchButton, &QPushButton::clicked, this, slot(d, this, [this] { batchAdd(); }));
-    connect(AddButton, &QPushButton::clicked, this, slot(d, this, [this] { addLine(); }));
-    connect(DeleteButton, &QPushButton::clicked, this, slot(d, this, [this] { deleteLine(); }, guard::Failure::Delete));
-    connect(CloseButton, &QPushButton::clicked, this, slot(d, this, [this] { reject(); }));
     connect(SelectButton, &QPushButton::clicked, this, slot(d, this, [this] {
         QString id, name;
         const bool picked = PickPartner(app_, this, id, name);
         Edit1->setText(picked ? name : QString());
         partnerId_ = picked ? id : QString();
     }));
-    connect(Edit1, &QLineEdit::textEdited, this, [this] { partnerId_.clear(); });
-    connect(Edit1, &QLineEdit::editingFinished, this, slot(d, this, [this] { resolvePartner(); }));
-    connect(ComboBox2, &QComboBox::currentTextChanged, this, [this] { passwordFlag_ = true; });
-    connect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, this, slot(d, this, [this] { resolveClerk(); }));
-    connect(ComboBox2, &QComboBox::activated, this, slot(d, this, [this] { resolveClerk(); }));
     connect(NumEdit1, &QLineEdit::textEdited, this, &TFGoodsBill::settledEdited);
-    connect(DBGridEh1, &DBGrid::ellipsisClicked, this, [this](const QString &field) {
-        guard::run(app_.dialogs, this, [&] { ellipsis(field); });
-    });
-    connect(DBGridEh1, &DBGrid::editFailed, this, [this](const QString &text) { app_.dialogs.error(this, text); });
-    connect(DBGridEh1, &DBGrid::postRefused, this, [this] { app_.dialogs.error(this, guard::kSaveFailed); });
     connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
         if (field != QLatin1String("ColorName") && field != QLatin1String("SalesmanName") && field != QLatin1String("BuyerName"))
             guard::run(app_.dialogs, this, [this] { replaceGoods(); });
     });
-
-    auto *keys = FormKeys::install(this, FormKeys::Defaults);
-    keys->bindCtrl(Qt::Key_P, slot(d, this, [this] { print(); }));
-    keys->bindCtrl(Qt::Key_S, [this] { save(); });
-    keys->bindCtrl(Qt::Key_N, slot(d, this, [this] { addLine(); }));
-    keys->bindCtrl(Qt::Key_E, slot(d, this, [this] { exportLines(); }));
-    keys->bindDelete(slot(d, this, [this] { deleteLine(); }, guard::Failure::Delete));
     keys->bindEnter(ComboBox2->lineEdit(), slot(d, this, [this] {
         resolveClerk();
         DBGridEh1->focusField(QStringLiteral("MerchandiseID"));
@@ -208,10 +154,7 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     DateTimePicker1->setDate(app_.clock.now().date());
     Enumber->setText(NextOrderID(app_.data.ADOConnection1, kind_.masterTable));
 
-    lines_ = new DataSet(&app_.data.ADOConnection1, this);
-    lines_->setSql(QStringLiteral("Select * From %1 Where OrderID=:o").arg(kind_.detailTable));
-    lines_->setUpdateTable(kind_.detailTable, {QStringLiteral("RecordID")});
-    lines_->setBatchMode(true);
+    createLines(kind_.detailTable);
     lines_->addCalculatedField(QStringLiteral("LineID"), QStringLiteral("行号"));
     for (const char *name : {"ColorName", "ConfigName", "SalesmanName", "BuyerName"})
         lines_->addCalculatedField(QString::fromLatin1(name), {}, ColumnKind::Text);
@@ -309,10 +252,6 @@ void TFGoodsBill::setUpFields()
     }
 }
 
-void TFGoodsBill::resolveClerk() { ResolveClerkBox(app_.data, ComboBox2, app_.vars.CurClerkID); }
-
-void TFGoodsBill::resolvePartner() { ResolvePartnerBox(app_, this, Edit1, partnerId_); }
-
 void TFGoodsBill::appendLine(const QString &goodsId)
 {
     if (!storeEditedLine(false))
@@ -350,11 +289,7 @@ void TFGoodsBill::addLine()
 
 void TFGoodsBill::deleteLine()
 {
-    if (lines_->isEmpty()) {
-        app_.dialogs.warn(this, QStringLiteral("没有记录可以删除。"));
-        return;
-    }
-    if (!app_.dialogs.confirm(this, QStringLiteral("是否确定删除？"), MsgIcon::Warning))
+    if (!mayDeleteLine(lines_->isEmpty()))
         return;
     try {
         lines_->remove();
@@ -407,20 +342,7 @@ bool TFGoodsBill::storeEditedLine(bool dropBlank)
         recomputeTotal();
         return true;
     }
-    try {
-        lines_->post();
-        return true;
-    } catch (const AbortError &) {
-        return false;
-    }
-}
-
-bool TFGoodsBill::save()
-{
-    bool saved = false;
-    guard::run(app_.dialogs, this, [&] { saved = saveBill(); }, guard::Failure::Save);
-    DBGridEh1->setUpdatesEnabled(true);
-    return saved;
+    return postEditedLine();
 }
 
 bool TFGoodsBill::saveBill()
@@ -544,41 +466,6 @@ void TFGoodsBill::print()
     DBGridEh1->setUpdatesEnabled(false);
     PrintReport(app_, this, kind_.reportName, data);
     DBGridEh1->setUpdatesEnabled(true);
-}
-
-void TFGoodsBill::exportLines()
-{
-    if (lines_->isActive())
-        ExportToExcel(app_, this, *lines_, DBGridEh1->model()->columnCount());
-}
-
-bool TFGoodsBill::confirmClose()
-{
-    if (!lines_->isEditing())
-        return true;
-    if (app_.dialogs.confirm(this, QStringLiteral("记录已经被修改，是否确定保存？"), MsgIcon::Warning) && !save())
-        return false;
-    if (lines_->isEditing())
-        lines_->cancel();
-    return true;
-}
-
-void TFGoodsBill::reject()
-{
-    if (closing_ || confirmClose()) {
-        closing_ = true;
-        QDialog::reject();
-    }
-}
-
-void TFGoodsBill::closeEvent(QCloseEvent *event)
-{
-    if (!closing_ && !confirmClose()) {
-        event->ignore();
-        return;
-    }
-    closing_ = true;
-    QDialog::closeEvent(event);
 }
 
 void registerGoodsWindows(WindowCatalog &catalog)

@@ -6,7 +6,6 @@
 #include "dataset.h"
 #include "dataset_model.h"
 #include "dbgrid.h"
-#include "excel_export.h"
 #include "helpers.h"
 #include "money_bill_save.h"
 #include "report_preview.h"
@@ -41,12 +40,6 @@ void TFMoneyBill::print()
     DBGridEh1->setUpdatesEnabled(false);
     PrintReport(app_, this, kind_.reportName, data);
     DBGridEh1->setUpdatesEnabled(true);
-}
-
-void TFMoneyBill::exportLines()
-{
-    if (lines_->isActive())
-        ExportToExcel(app_, this, *lines_, DBGridEh1->model()->columnCount());
 }
 
 void registerMoneyWindows(WindowCatalog &catalog)

@@ -17,11 +17,9 @@
 #include "widgets.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,58 +41,29 @@ bool blank(const QString &s) { return s.trimmed().isEmpty(); }
 
 } // namespace
 
-TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *parent)
-    : QDialog(parent), app_(app), kind_(kind)
+namespace {
+
+BillHeaderLayout headerOf(const MoneyBillKind &kind)
 {
-    setObjectName(kind.windowName);
-    setWindowTitle(kind.caption);
+    BillHeaderLayout h;
+    h.windowName = kind.windowName;
+    h.caption = kind.caption;
+    h.dateLabel = kind.dateLabel;
+    h.hasPartner = kind.hasPartner();
+    h.partnerLabel = kind.partnerLabel;
+    h.hasStorehouse = kind.hasStorehouse;
+    h.storehouseLabel = QStringLiteral("仓库：");
+    h.clerkLabel = QStringLiteral("经手人：");
+    h.clerkFirst = true;
+    return h;
+}
 
-    Enumber = new QLineEdit(this);
-    Enumber->setObjectName(QStringLiteral("Enumber"));
-    Enumber->setMaxLength(25);
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+} // namespace
+
+TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *parent)
+    : BillFrame(app, headerOf(kind), parent), kind_(kind)
+{
     Edit1->setMaxLength(50);
-    SelectButton = makeButton(this, QStringLiteral("SelectButton"), QStringLiteral("选择"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setEditable(true);
-    ComboBox2->setInsertPolicy(QComboBox::NoInsert);
-
-    auto *header = new QGridLayout;
-    header->addWidget(new QLabel(QStringLiteral("单据号："), this), 0, 0);
-    header->addWidget(Enumber, 0, 1);
-    header->addWidget(new QLabel(kind.dateLabel, this), 0, 2);
-    header->addWidget(DateTimePicker1, 0, 3);
-    if (kind.hasPartner()) {
-        header->addWidget(new QLabel(kind.partnerLabel, this), 0, 4);
-        auto *partner = new QHBoxLayout;
-        partner->addWidget(Edit1);
-        partner->addWidget(SelectButton);
-        header->addLayout(partner, 0, 5);
-    } else {
-        Edit1->hide();
-        SelectButton->hide();
-    }
-    header->addWidget(new QLabel(QStringLiteral("经手人："), this), 1, 0);
-    header->addWidget(ComboBox2, 1, 1);
-    if (kind.hasStorehouse) {
-        header->addWidget(new QLabel(QStringLiteral("仓库："), this), 1, 2);
-        header->addWidget(ComboBox1, 1, 3);
-    } else {
-        ComboBox1->hide();
-    }
-
-    DBGridEh1 = new DBGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
     Edit4->setMaxLength(255);
     auto *footer = new QHBoxLayout;
     footer->addWidget(new QLabel(QStringLiteral("摘要："), this));
@@ -113,20 +82,14 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
         buttons->addWidget(b);
 
     auto *l = new QVBoxLayout(this);
-    l->addLayout(header);
+    l->addLayout(headerLayout_);
     l->addWidget(DBGridEh1, 1);
     l->addLayout(footer);
     l->addLayout(buttons);
 
-    // Every event runs guarded: a failure is told and the bill keeps its lines.
     DialogService &d = app_.dialogs;
     using guard::slot;
-    connect(SaveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(CloseButton, &QPushButton::clicked, this, slot(d, this, [this] { reject(); }));
-    connect(DeleteButton, &QPushButton::clicked, this, slot(d, this, [this] { deleteLine(); }, guard::Failure::Delete));
-    connect(AddButton, &QPushButton::clicked, this, slot(d, this, [this] { addLine(); }));
-    connect(PrintButton, &QPushButton::clicked, this, slot(d, this, [this] { print(); }));
-    connect(ExportButton, &QPushButton::clicked, this, slot(d, this, [this] { exportLines(); }));
+    FormKeys *keys = connectCommon(kind.hasAddButton);
     connect(SelectButton, &QPushButton::clicked, this, slot(d, this, [this] {
         QString id, name;
         if (PickPartner(app_, this, id, name)) {
@@ -134,16 +97,6 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
             partnerId_ = id;
         }
     }));
-    connect(Edit1, &QLineEdit::textEdited, this, [this] { partnerId_.clear(); });
-    connect(Edit1, &QLineEdit::editingFinished, this, slot(d, this, [this] { resolvePartner(); }));
-    connect(ComboBox2, &QComboBox::currentTextChanged, this, [this] { passwordFlag_ = true; });
-    connect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, this, slot(d, this, [this] { resolveClerk(); }));
-    connect(ComboBox2, &QComboBox::activated, this, slot(d, this, [this] { resolveClerk(); }));
-    connect(DBGridEh1, &DBGrid::ellipsisClicked, this, [this](const QString &field) {
-        guard::run(app_.dialogs, this, [&] { ellipsis(field); });
-    });
-    connect(DBGridEh1, &DBGrid::editFailed, this, [this](const QString &text) { app_.dialogs.error(this, text); });
-    connect(DBGridEh1, &DBGrid::postRefused, this, [this] { app_.dialogs.error(this, guard::kSaveFailed); });
     if (kind.shape == MoneyLineShape::ItemAndAccount)
         connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
             if (!DBGridEh1->hasEllipsis(field))
@@ -152,13 +105,6 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
     if (kind.shape == MoneyLineShape::TwoAccounts)
         connect(DBGridEh1->view(), &GridView::endReached, this, slot(d, this, [this] { startLine(); }));
 
-    auto *keys = FormKeys::install(this, FormKeys::Defaults);
-    keys->bindCtrl(Qt::Key_P, slot(d, this, [this] { print(); }));
-    keys->bindCtrl(Qt::Key_S, [this] { save(); });
-    if (kind.hasAddButton)
-        keys->bindCtrl(Qt::Key_N, slot(d, this, [this] { addLine(); }));
-    keys->bindCtrl(Qt::Key_E, slot(d, this, [this] { exportLines(); }));
-    keys->bindDelete(slot(d, this, [this] { deleteLine(); }, guard::Failure::Delete));
     // Delete removes the line even while typing in a header box (the shared
     // keys leave it to the text there).
     for (QWidget *box : {static_cast<QWidget *>(Enumber), static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit4),
@@ -176,10 +122,7 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
     DateTimePicker1->setDate(app_.clock.now().date());
     Enumber->setText(NextOrderID(app_.data.ADOConnection1, kind_.masterTable));
 
-    lines_ = new DataSet(&app_.data.ADOConnection1, this);
-    lines_->setSql(QStringLiteral("Select * From %1 Where OrderID=:o").arg(kind_.detailTable));
-    lines_->setUpdateTable(kind_.detailTable, {QStringLiteral("RecordID")});
-    lines_->setBatchMode(true);
+    createLines(kind_.detailTable);
     lines_->beforePost = [this](DataSet &ds) { checkLine(ds); };
     lines_->onFieldChanged = [this](DataSet &ds, const QString &field) { fieldChanged(ds, field); };
     DBGridEh1->setNumberFormat(kind_.amountField, NumberFormat::money());
@@ -354,11 +297,7 @@ void TFMoneyBill::startLine()
 
 void TFMoneyBill::deleteLine()
 {
-    if (lines_->isEmpty() || (lines_->recordCount() == 1 && blankNewLine())) {
-        app_.dialogs.warn(this, QStringLiteral("没有记录可以删除。"));
-        return;
-    }
-    if (!app_.dialogs.confirm(this, QStringLiteral("是否确定删除？"), MsgIcon::Warning))
+    if (!mayDeleteLine(lines_->isEmpty() || (lines_->recordCount() == 1 && blankNewLine())))
         return;
     lines_->remove();
     if (kind_.shape == MoneyLineShape::TwoAccounts && lines_->isEmpty())
@@ -395,24 +334,7 @@ bool TFMoneyBill::storeEditedLine(bool dropUnfinished)
         DBGridEh1->refreshFooter();
         return true;
     }
-    try {
-        lines_->post();
-        return true;
-    } catch (const AbortError &) {
-        return false;
-    }
-}
-
-void TFMoneyBill::resolveClerk() { ResolveClerkBox(app_.data, ComboBox2, app_.vars.CurClerkID); }
-
-void TFMoneyBill::resolvePartner() { ResolvePartnerBox(app_, this, Edit1, partnerId_); }
-
-bool TFMoneyBill::save()
-{
-    bool saved = false;
-    guard::run(app_.dialogs, this, [&] { saved = saveBill(); }, guard::Failure::Save);
-    DBGridEh1->setUpdatesEnabled(true);
-    return saved;
+    return postEditedLine();
 }
 
 bool TFMoneyBill::saveBill()
@@ -472,26 +394,6 @@ bool TFMoneyBill::saveBill()
     return true;
 }
 
-bool TFMoneyBill::confirmClose()
-{
-    if (!lines_->isEditing() || blankNewLine())
-        return true;
-    // A save that is refused keeps the window open with its bill.
-    if (app_.dialogs.confirm(this, QStringLiteral("记录已经被修改，是否确定保存？"), MsgIcon::Warning) && !save())
-        return false;
-    if (lines_->isEditing())
-        lines_->cancel();
-    return true;
-}
-
-void TFMoneyBill::reject()
-{
-    if (closing_ || confirmClose()) {
-        closing_ = true;
-        QDialog::reject();
-    }
-}
-
 bool TFMoneyBill::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
@@ -499,15 +401,5 @@ bool TFMoneyBill::eventFilter(QObject *watched, QEvent *event)
         guard::run(app_.dialogs, this, [this] { deleteLine(); }, guard::Failure::Delete);
         return true;
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFMoneyBill::closeEvent(QCloseEvent *event)
-{
-    if (!closing_ && !confirmClose()) {
-        event->ignore();
-        return;
-    }
-    closing_ = true;
-    QDialog::closeEvent(event);
+    return BillFrame::eventFilter(watched, event);
 }

@@ -92,6 +92,38 @@ TEST_P(GoodsBillTest, ALineBeingEditedWithNoQuantityIsDroppedSilently)
     EXPECT_FALSE(app->dialogs.texts().contains(QStringLiteral("商品名称及数量不能为空。")));
 }
 
+TEST_P(GoodsBillTest, DeleteAndCloseAskBeforeALineIsLost)
+{
+    auto w = purchase("");
+    w->show();
+    QTest::mouseClick(w->DeleteButton, Qt::LeftButton);
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("没有记录可以删除。"));
+    line(*w, "CABLE", 2, "5");
+    line(*w, "PHONE", 1, "900");
+    app->dialogs.answer(Answer::Cancel);
+    QTest::mouseClick(w->DeleteButton, Qt::LeftButton);
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("是否确定删除？"));
+    EXPECT_EQ(w->lines()->recordCount(), 2);
+    app->dialogs.answer(Answer::Ok);
+    QTest::mouseClick(w->DeleteButton, Qt::LeftButton);
+    EXPECT_EQ(w->lines()->recordCount(), 1);
+
+    // A save refused for want of a supplier keeps the window and its line.
+    w->lines()->edit();
+    app->dialogs.answer(Answer::Ok); // 记录已经被修改，是否确定保存？
+    answerSave(QStringLiteral("1"));
+    QTest::mouseClick(w->CloseButton, Qt::LeftButton);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("请选择供应商，便于应收应付统计。"));
+    EXPECT_EQ(w->lines()->recordCount(), 1);
+    // Cancel on the question drops the edit and closes.
+    w->lines()->edit();
+    app->dialogs.answer(Answer::Cancel);
+    QTest::mouseClick(w->CloseButton, Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM BuyMaster")), 0);
+}
+
 TEST_P(GoodsBillTest, ImeiRulesHoldAtEntry)
 {
     stockUp([this](TFGoodsBill &b) {
