@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FontMixin.h"
+#include "PathRules.h"
 
 #include "plinth/propsheet.h"
 
@@ -80,9 +81,6 @@ private:
     std::unique_ptr<CTransformListBox> m_editor;
 };
 
-// A base package path as the MST wizard accepts it: a drive or network
-// path, or an absolute path of this platform. Nothing is checked on disk.
-bool IsWellFormedPath(const QString &path);
 
 // Joins path parts with "/" unless they already meet at a separator.
 QString JoinPath(const QString &folder, const QString &part);

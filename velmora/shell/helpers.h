@@ -4,6 +4,7 @@
 // amount in capital figures and the query helpers.
 #include "database.h"
 #include "money.h"
+#include "money_words.h"
 
 #include <QString>
 
@@ -67,8 +68,3 @@ bool RunSQL(DataSet &query, const QString &sql, bool execute, const Params &para
 // Writes a batch-mode data set's cached rows: "保存成功。", or on failure the
 // changes are dropped, "保存失败。" shown and the stored rows read again.
 bool SaveBatch(AppContext &app, QWidget *parent, DataSet &query);
-
-// The amount in capital figures, digit by digit with its place unit:
-// 123.45 → 壹佰贰拾叁元肆角伍分. Negative amounts get "负" in front; amounts of
-// 1,000,000,000 and more carry on the place units (拾亿, 佰亿, 仟亿, 万亿, ...).
-QString MoneyToChinese(Money amount);
