@@ -13,10 +13,14 @@
 #include "window_catalog.h"
 
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTextEdit>
 #include <iostream>
@@ -71,11 +75,41 @@ bool pressable(const QPushButton *b)
            && (t.contains(QStringLiteral("查")) || t.contains(QStringLiteral("保存")) || t.contains(QStringLiteral("导出")));
 }
 
+// A fingerprint of each table's rows: a window whose save was never pressed
+// must leave every table as it was, updated rows included.
+QMap<QString, QByteArray> tableFingerprints(const QSqlDatabase &db)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString &t : db.tables()) {
+        QSqlQuery q(db);
+        const QString name = db.driver()->escapeIdentifier(t, QSqlDriver::TableName);
+        if (!q.exec(QStringLiteral("SELECT * FROM ") + name))
+            continue;
+        QStringList rows;
+        while (q.next()) {
+            QStringList row;
+            for (int c = 0; c < q.record().count(); ++c)
+                row << q.value(c).toString();
+            rows << row.join(QChar(0x1f));
+        }
+        rows.sort(); // no ORDER BY: the engine may return rows in any order
+        out[t] = QCryptographicHash::hash(rows.join(QChar(0x1e)).toUtf8(), QCryptographicHash::Sha1);
+    }
+    return out;
+}
+
+bool isSave(const QPushButton *b)
+{
+    return b->text().remove(u'&').contains(QStringLiteral("保存"));
+}
+
+class HostileText : public testing::TestWithParam<Engine> {};
+
 } // namespace
 
-TEST(HostileText, EveryWindowTakesEveryTextWithoutHarm)
+TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
 {
-    TestApp app(Engine::SQLite);
+    TestApp app(GetParam());
     drive::prepareShop(app.db());
     {
         std::mt19937 rng(5);
@@ -118,6 +152,8 @@ TEST(HostileText, EveryWindowTakesEveryTextWithoutHarm)
         if (!window)
             continue;
         ++windows;
+        const QMap<QString, QByteArray> before = tableFingerprints(app.db().handle());
+        bool saved = false;
         if (auto *fw = dynamic_cast<FunctionWindow *>(window.get()))
             fw->setFullRights(true);
         window->show();
@@ -142,12 +178,16 @@ TEST(HostileText, EveryWindowTakesEveryTextWithoutHarm)
                 for (QPushButton *b : window->findChildren<QPushButton *>())
                     if (window->isVisible() && pressable(b)) {
                         app.dialogs.fileName(QString());
+                        saved = saved || isSave(b);
                         QTest::mouseClick(b, Qt::LeftButton);
                         ++pressed;
                     }
             } catch (const std::exception &e) {
                 ADD_FAILURE() << "escaped: " << e.what() << " after text " << i;
             }
+        }
+        if (!saved) {
+            EXPECT_EQ(tableFingerprints(app.db().handle()), before) << "a table changed though no save was pressed";
         }
     }
     EXPECT_GT(windows, 10);
@@ -156,6 +196,8 @@ TEST(HostileText, EveryWindowTakesEveryTextWithoutHarm)
     for (const auto &d : store::CheckBooks(app.db()))
         disagreements << d.text();
     EXPECT_EQ(disagreements, QStringList());
-    std::cout << "hostile text: " << windows << " windows, " << texts.size() << " texts, " << tried << " pasted, "
+    std::cout << "hostile text (" << engineName({GetParam(), 0}) << "): " << windows << " windows, " << texts.size() << " texts, " << tried << " pasted, "
               << pressed << " buttons pressed, " << unexpected.size() << " dialogs declined" << std::endl;
 }
+
+VELMORA_ON_BOTH_ENGINES(HostileText);
