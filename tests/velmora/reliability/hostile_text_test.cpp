@@ -1,10 +1,12 @@
-// Hostile text through every window of the catalogue: each text of the corpus
-// is pasted into the windows' boxes and their search, save and export buttons
-// are pressed. Nothing may crash or escape as an exception, every table is
-// still there, and the books still agree with the bills.
+// Hostile text through every window of the catalogue, on both engines: each
+// text of the corpus is pasted into the windows' boxes and grid text cells and
+// their search, save and export buttons are pressed. Nothing may crash or
+// escape as an exception, every table is still there, a window that saved
+// nothing changed nothing, and the books still agree with the bills.
 #include "basedata_windows.h"
 #include "bill_drive.h"
 #include "books_check.h"
+#include "dbgrid.h"
 #include "function_window.h"
 #include "goods_bill_window.h"
 #include "money_bill_window.h"
@@ -136,7 +138,7 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
     ASSERT_GT(texts.size(), 20);
     const QStringList tables = app.db().handle().tables();
 
-    int windows = 0, tried = 0, pressed = 0;
+    int windows = 0, tried = 0, cells = 0, pressed = 0;
     for (const QString &command : catalog.commands()) {
         SCOPED_TRACE(command.toStdString());
         std::unique_ptr<QWidget> window;
@@ -157,6 +159,15 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
         if (auto *fw = dynamic_cast<FunctionWindow *>(window.get()))
             fw->setFullRights(true);
         window->show();
+        auto pressButtons = [&] {
+            for (QPushButton *b : window->findChildren<QPushButton *>())
+                if (window->isVisible() && pressable(b)) {
+                    app.dialogs.fileName(QString());
+                    saved = saved || isSave(b);
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    ++pressed;
+                }
+        };
         QList<QLineEdit *> boxes;
         for (QLineEdit *b : window->findChildren<QLineEdit *>())
             if (b->isVisible() && b->isEnabled() && !b->isReadOnly())
@@ -175,15 +186,50 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
                 ++tried;
                 if (box->text().contains(QChar(0)))
                     ADD_FAILURE() << "a NUL got into a box";
-                for (QPushButton *b : window->findChildren<QPushButton *>())
-                    if (window->isVisible() && pressable(b)) {
-                        app.dialogs.fileName(QString());
-                        saved = saved || isSave(b);
-                        QTest::mouseClick(b, Qt::LeftButton);
-                        ++pressed;
-                    }
+                pressButtons();
             } catch (const std::exception &e) {
                 ADD_FAILURE() << "escaped: " << e.what() << " after text " << i;
+            }
+        }
+        // Then each editable grid: the whole corpus goes round the text cells of its
+        // current row, through the cell editor as typing would.
+        for (DBGrid *grid : window->findChildren<DBGrid *>()) {
+            GridView *view = grid->view();
+            const QAbstractItemModel *model = view->model();
+            if (!window->isVisible() || !grid->isVisible() || grid->isReadOnly() || !model)
+                continue;
+            int col = -1, misses = 0;
+            for (qsizetype i = 0; i < texts.size() && misses <= model->columnCount() && window->isVisible();) {
+                const int row = view->currentIndex().isValid() ? view->currentIndex().row() : 0;
+                if (model->rowCount() <= row || model->columnCount() == 0)
+                    break;
+                col = (col + 1) % model->columnCount();
+                const QModelIndex cell = model->index(row, col);
+                ++misses;
+                if (!(model->flags(cell) & Qt::ItemIsEditable))
+                    continue;
+                try {
+                    view->setCurrentIndex(cell);
+                    view->edit(cell);
+                    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(cell));
+                    if (!editor || editor->inherits("NumericEdit")) {
+                        view->commitEditor();
+                        continue;
+                    }
+                    misses = 0;
+                    editor->selectAll();
+                    QApplication::clipboard()->setText(textFor(texts[i++], editor));
+                    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+                    if (editor->text().contains(QChar(0)))
+                        ADD_FAILURE() << "a NUL got into a grid cell";
+                    view->commitEditor();
+                    ++tried;
+                    ++cells;
+                    saved = true; // leaving an edited row posts it: that is this grid's save
+                    pressButtons();
+                } catch (const std::exception &e) {
+                    ADD_FAILURE() << "escaped from a cell: " << e.what();
+                }
             }
         }
         if (!saved) {
@@ -196,7 +242,7 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
     for (const auto &d : store::CheckBooks(app.db()))
         disagreements << d.text();
     EXPECT_EQ(disagreements, QStringList());
-    std::cout << "hostile text (" << engineName({GetParam(), 0}) << "): " << windows << " windows, " << texts.size() << " texts, " << tried << " pasted, "
+    std::cout << "hostile text (" << engineName({GetParam(), 0}) << "): " << windows << " windows, " << texts.size() << " texts, " << tried << " pasted (" << cells << " into grid cells), "
               << pressed << " buttons pressed, " << unexpected.size() << " dialogs declined" << std::endl;
 }
 
