@@ -1,8 +1,9 @@
 // Hostile text through every window of the catalogue, on both engines: each
 // text of the corpus is pasted into the windows' boxes and grid text cells and
 // their search, save and export buttons are pressed. Nothing may crash or
-// escape as an exception, every table is still there, a window that saved
-// nothing changed nothing, and the books still agree with the bills.
+// escape as an exception, a wildcard finds only rows holding it, every table
+// is still there, a window that saved nothing changed nothing, and the books
+// still agree with the bills.
 #include "basedata_windows.h"
 #include "bill_drive.h"
 #include "books_check.h"
@@ -14,6 +15,7 @@
 #include "testapp.h"
 #include "window_catalog.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDialog>
@@ -100,6 +102,19 @@ QMap<QString, QByteArray> tableFingerprints(const QSqlDatabase &db)
     return out;
 }
 
+// The first row none of whose cells holds the text, or a null string.
+QString rowWithout(const QAbstractItemModel *model, const QString &text)
+{
+    for (int r = 0; model && r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        if (!cells.join(QChar(0x1f)).contains(text))
+            return cells.join(u'|');
+    }
+    return QString();
+}
+
 bool isSave(const QPushButton *b)
 {
     return b->text().remove(u'&').contains(QStringLiteral("保存"));
@@ -168,31 +183,8 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
                     ++pressed;
                 }
         };
-        QList<QLineEdit *> boxes;
-        for (QLineEdit *b : window->findChildren<QLineEdit *>())
-            if (b->isVisible() && b->isEnabled() && !b->isReadOnly())
-                boxes << b;
-        // Every box gets a share of the corpus, every text goes somewhere in each window.
-        for (qsizetype i = 0; i < texts.size() && !boxes.isEmpty(); ++i) {
-            QLineEdit *box = boxes[i % boxes.size()];
-            if (!box->isVisible() || !box->isEnabled())
-                continue;
-            try {
-                focusOn(box);
-                box->selectAll();
-                QApplication::clipboard()->setText(textFor(texts[i], box));
-                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-                QTest::keyClick(box, Qt::Key_Return);
-                ++tried;
-                if (box->text().contains(QChar(0)))
-                    ADD_FAILURE() << "a NUL got into a box";
-                pressButtons();
-            } catch (const std::exception &e) {
-                ADD_FAILURE() << "escaped: " << e.what() << " after text " << i;
-            }
-        }
-        // Then each editable grid: the whole corpus goes round the text cells of its
-        // current row, through the cell editor as typing would.
+        // First each editable grid, while its rows are there: the whole corpus goes
+        // round the text cells of its current row, through the cell editor.
         for (DBGrid *grid : window->findChildren<DBGrid *>()) {
             GridView *view = grid->view();
             const QAbstractItemModel *model = view->model();
@@ -230,6 +222,41 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
                 } catch (const std::exception &e) {
                     ADD_FAILURE() << "escaped from a cell: " << e.what();
                 }
+            }
+        }
+        QList<QLineEdit *> boxes;
+        for (QLineEdit *b : window->findChildren<QLineEdit *>())
+            if (b->isVisible() && b->isEnabled() && !b->isReadOnly())
+                boxes << b;
+        // Then every box gets a share of the corpus, every text goes somewhere in each window.
+        for (qsizetype i = 0; i < texts.size() && !boxes.isEmpty(); ++i) {
+            QLineEdit *box = boxes[i % boxes.size()];
+            if (!box->isVisible() || !box->isEnabled())
+                continue;
+            try {
+                const qsizetype messagesBefore = app.dialogs.asked.size();
+                // A search entry counts only when its check box is ticked.
+                if (box->objectName().startsWith(QLatin1String("Edit")) && box->parentWidget())
+                    if (auto *check = box->parentWidget()->findChild<QCheckBox *>(
+                            QStringLiteral("CheckBox") + box->objectName().mid(4), Qt::FindDirectChildrenOnly))
+                        check->setChecked(true);
+                focusOn(box);
+                box->selectAll();
+                QApplication::clipboard()->setText(textFor(texts[i], box));
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                QTest::keyClick(box, Qt::Key_Return);
+                ++tried;
+                if (box->text().contains(QChar(0)))
+                    ADD_FAILURE() << "a NUL got into a box";
+                pressButtons();
+                // A wildcard searches for itself: every row found holds it literally.
+                if (app.dialogs.asked.size() == messagesBefore && (texts[i] == "%" || texts[i] == "_" || texts[i] == "%_%"))
+                    for (const DBGrid *grid : window->findChildren<DBGrid *>())
+                        if (const QString row = rowWithout(grid->view()->model(), QString::fromLatin1(texts[i])); !row.isNull())
+                            ADD_FAILURE() << "searching " << texts[i].constData() << " in " << box->objectName().toStdString()
+                                          << " found " << row.toStdString();
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "escaped: " << e.what() << " after text " << i;
             }
         }
         if (!saved) {
