@@ -2,7 +2,9 @@
 
 bool IsWellFormedPath(const QString &given)
 {
-    auto blank = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char(' '); };
+    auto blank = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char(' ');
+    };
     qsizetype from = 0, to = given.size();
     while (from < to && blank(given[from]))
         ++from;
@@ -20,7 +22,8 @@ bool IsWellFormedPath(const QString &given)
         return true;
     };
     auto asciiLetter = [](QChar c) {
-        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
     };
     const QChar slash(QLatin1Char('/')), backslash(QLatin1Char('\\'));
     // This platform's absolute paths: "/" is the separator and the root.

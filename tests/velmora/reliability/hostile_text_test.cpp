@@ -29,7 +29,8 @@
 #include <QTextEdit>
 #include <iostream>
 
-namespace {
+namespace
+{
 
 // The corpus, escapes decoded; "@long" and "@width+1" are kept as they are.
 QList<QByteArray> corpus()
@@ -75,8 +76,9 @@ bool pressable(const QPushButton *b)
 {
     QString t = b->text();
     t.remove(u'&');
-    return b->isVisible() && b->isEnabled()
-           && (t.contains(QStringLiteral("查")) || t.contains(QStringLiteral("保存")) || t.contains(QStringLiteral("导出")));
+    return b->isVisible() && b->isEnabled() &&
+           (t.contains(QStringLiteral("查")) || t.contains(QStringLiteral("保存")) ||
+            t.contains(QStringLiteral("导出")));
 }
 
 // A fingerprint of each table's rows: a window whose save was never pressed
@@ -120,7 +122,9 @@ bool isSave(const QPushButton *b)
     return b->text().remove(u'&').contains(QStringLiteral("保存"));
 }
 
-class HostileText : public testing::TestWithParam<Engine> {};
+class HostileText : public testing::TestWithParam<Engine>
+{
+};
 
 } // namespace
 
@@ -133,7 +137,8 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
         int n = 0;
         for (int round = 0; round < 2; ++round)
             for (const drive::Kind &k : drive::kinds()) {
-                drive::Context c{app.db(), rng, QStringLiteral("H%1").arg(++n, 7, 10, QLatin1Char('0')), QStringLiteral("h")};
+                drive::Context c{app.db(), rng, QStringLiteral("H%1").arg(++n, 7, 10, QLatin1Char('0')),
+                                 QStringLiteral("h")};
                 try {
                     k.save(c);
                 } catch (...) {
@@ -191,7 +196,8 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
             if (!window->isVisible() || !grid->isVisible() || grid->isReadOnly() || !model)
                 continue;
             int col = -1, misses = 0;
-            for (qsizetype i = 0; i < texts.size() && misses <= model->columnCount() && window->isVisible();) {
+            for (qsizetype i = 0;
+                 i < texts.size() && misses <= model->columnCount() && window->isVisible();) {
                 const int row = view->currentIndex().isValid() ? view->currentIndex().row() : 0;
                 if (model->rowCount() <= row || model->columnCount() == 0)
                     break;
@@ -238,7 +244,8 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
                 // A search entry counts only when its check box is ticked.
                 if (box->objectName().startsWith(QLatin1String("Edit")) && box->parentWidget())
                     if (auto *check = box->parentWidget()->findChild<QCheckBox *>(
-                            QStringLiteral("CheckBox") + box->objectName().mid(4), Qt::FindDirectChildrenOnly))
+                            QStringLiteral("CheckBox") + box->objectName().mid(4),
+                            Qt::FindDirectChildrenOnly))
                         check->setChecked(true);
                 focusOn(box);
                 box->selectAll();
@@ -250,17 +257,22 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
                     ADD_FAILURE() << "a NUL got into a box";
                 pressButtons();
                 // A wildcard searches for itself: every row found holds it literally.
-                if (app.dialogs.asked.size() == messagesBefore && (texts[i] == "%" || texts[i] == "_" || texts[i] == "%_%"))
+                if (app.dialogs.asked.size() == messagesBefore &&
+                    (texts[i] == "%" || texts[i] == "_" || texts[i] == "%_%"))
                     for (const DBGrid *grid : window->findChildren<DBGrid *>())
-                        if (const QString row = rowWithout(grid->view()->model(), QString::fromLatin1(texts[i])); !row.isNull())
-                            ADD_FAILURE() << "searching " << texts[i].constData() << " in " << box->objectName().toStdString()
-                                          << " found " << row.toStdString();
+                        if (const QString row =
+                                rowWithout(grid->view()->model(), QString::fromLatin1(texts[i]));
+                            !row.isNull())
+                            ADD_FAILURE()
+                                << "searching " << texts[i].constData() << " in "
+                                << box->objectName().toStdString() << " found " << row.toStdString();
             } catch (const std::exception &e) {
                 ADD_FAILURE() << "escaped: " << e.what() << " after text " << i;
             }
         }
         if (!saved) {
-            EXPECT_EQ(tableFingerprints(app.db().handle()), before) << "a table changed though no save was pressed";
+            EXPECT_EQ(tableFingerprints(app.db().handle()), before)
+                << "a table changed though no save was pressed";
         }
     }
     EXPECT_GT(windows, 10);
@@ -269,7 +281,8 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
     for (const auto &d : store::CheckBooks(app.db()))
         disagreements << d.text();
     EXPECT_EQ(disagreements, QStringList());
-    std::cout << "hostile text (" << engineName({GetParam(), 0}) << "): " << windows << " windows, " << texts.size() << " texts, " << tried << " pasted (" << cells << " into grid cells), "
+    std::cout << "hostile text (" << engineName({GetParam(), 0}) << "): " << windows << " windows, "
+              << texts.size() << " texts, " << tried << " pasted (" << cells << " into grid cells), "
               << pressed << " buttons pressed, " << unexpected.size() << " dialogs declined" << std::endl;
 }
 
