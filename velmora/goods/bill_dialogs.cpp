@@ -87,7 +87,7 @@ TFAddGoodsLines::TFAddGoodsLines(AppContext &app, TFGoodsBill &bill)
     // Each box holds what its column holds.
     const auto limit = [](QLineEdit *box, int width) {
         if (width > 0)
-            box->setMaxLength(width);
+            holdTextWidth(box, width);
     };
     limit(GoodsID, schema::columnWidth(QStringLiteral("Merchandise"), QStringLiteral("MerchandiseID")));
     limit(IMEI, schema::columnWidth(bill.kind().detailTable, QStringLiteral("IMEI")));
@@ -233,15 +233,15 @@ TFSell_client_data::TFSell_client_data(AppContext &app, const QVariant &buyerId,
     setObjectName(QStringLiteral("TFSell_client_data"));
     setWindowTitle(QStringLiteral("顾客资料"));
     BuyerName = edit(this, QStringLiteral("BuyerName"));
-    BuyerName->setMaxLength(48);
+    holdTextWidth(BuyerName, 48);
     IDCard = edit(this, QStringLiteral("IDCard"));
-    IDCard->setMaxLength(30);
+    holdTextWidth(IDCard, 30);
     Mail = edit(this, QStringLiteral("Mail"));
-    Mail->setMaxLength(20);
+    holdTextWidth(Mail, 20);
     Address = edit(this, QStringLiteral("Address"));
-    Address->setMaxLength(48);
+    holdTextWidth(Address, 48);
     Phone = edit(this, QStringLiteral("Phone"));
-    Phone->setMaxLength(50);
+    holdTextWidth(Phone, 50);
     OkButton = makeButton(this, QStringLiteral("OkButton"), QStringLiteral("确定"));
     CancelButton = makeButton(this, QStringLiteral("CancelButton"), QStringLiteral("取消"));
     auto *form = new QFormLayout;

@@ -1,6 +1,7 @@
 #include "bill_frame.h"
 
 #include "app_context.h"
+#include "numeric_edit.h"
 #include "dataset.h"
 #include "dataset_model.h"
 #include "dbgrid.h"
@@ -29,7 +30,7 @@ BillFrame::BillFrame(AppContext &app, const BillHeaderLayout &h, QWidget *parent
 
     Enumber = new QLineEdit(this);
     Enumber->setObjectName(QStringLiteral("Enumber"));
-    Enumber->setMaxLength(25);
+    holdTextWidth(Enumber, 25);
     DateTimePicker1 = new QDateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);

@@ -73,11 +73,11 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
 {
     setSizeGripEnabled(true);
     if (const int width = schema::columnWidth(kind.masterTable, QStringLiteral("OrderID")); width > 0)
-        Enumber->setMaxLength(width);
+        holdTextWidth(Enumber, width);
     if (const int width = schema::columnWidth(QStringLiteral("Client"), QStringLiteral("ClientName")); width > 0)
-        Edit1->setMaxLength(width);
+        holdTextWidth(Edit1, width);
     if (const int width = schema::columnWidth(kind.masterTable, QStringLiteral("Resume")); width > 0)
-        Edit4->setMaxLength(width);
+        holdTextWidth(Edit4, width);
     ComboBox3 = new QComboBox(this);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
     NumEdit1 = new NumericEdit(NumberFormat::money(), this);

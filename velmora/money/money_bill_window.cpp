@@ -1,6 +1,7 @@
 #include "money_bill_window.h"
 
 #include "app_context.h"
+#include "numeric_edit.h"
 #include "dataset.h"
 #include "dataset_model.h"
 #include "dbgrid.h"
@@ -63,8 +64,8 @@ BillHeaderLayout headerOf(const MoneyBillKind &kind)
 TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *parent)
     : BillFrame(app, headerOf(kind), parent), kind_(kind)
 {
-    Edit1->setMaxLength(50);
-    Edit4->setMaxLength(255);
+    holdTextWidth(Edit1, 50);
+    holdTextWidth(Edit4, 255);
     auto *footer = new QHBoxLayout;
     footer->addWidget(new QLabel(QStringLiteral("摘要："), this));
     footer->addWidget(Edit4, 1);

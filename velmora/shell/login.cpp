@@ -1,6 +1,7 @@
 #include "login.h"
 
 #include "app_context.h"
+#include "numeric_edit.h"
 #include "connection_string.h"
 #include "dialogs.h"
 #include "guard.h"
@@ -131,7 +132,7 @@ TFSystem_enter::TFSystem_enter(AppContext &app, QWidget *parent) : QDialog(paren
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setMaxLength(8);
+    holdTextWidth(Edit1, 8);
     Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("确定"));
     Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("取消"));
 

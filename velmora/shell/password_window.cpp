@@ -1,6 +1,7 @@
 #include "password_window.h"
 
 #include "app_context.h"
+#include "numeric_edit.h"
 #include "dialogs.h"
 #include "guard.h"
 #include "helpers.h"
@@ -57,7 +58,7 @@ TFSystem_password::TFSystem_password(AppContext &app, QWidget *parent) : QDialog
     uf->addRow(ur);
     // A user's password is at most 8 characters, as at login; a clerk's fits its column.
     for (QLineEdit *e : {UserOld, UserNew, UserConfirm})
-        e->setMaxLength(8);
+        holdTextWidth(e, 8);
     PageControl1->addTab(userPage, QStringLiteral("用户密码"));
 
     auto *clerkPage = new QWidget(PageControl1);
@@ -81,7 +82,7 @@ TFSystem_password::TFSystem_password(AppContext &app, QWidget *parent) : QDialog
     cr->addWidget(ClerkCancel);
     cf->addRow(cr);
     for (QLineEdit *e : {ClerkOld, ClerkNew, ClerkConfirm})
-        e->setMaxLength(10);
+        holdTextWidth(e, 10);
     PageControl1->addTab(clerkPage, QStringLiteral("经手人密码"));
 
     auto *l = new QVBoxLayout(this);

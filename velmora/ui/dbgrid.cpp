@@ -125,9 +125,7 @@ private:
     static bool isNumber(ColumnKind k) { return k == ColumnKind::Int || k == ColumnKind::Money || k == ColumnKind::Real; }
     void limitText(QLineEdit *line, int f) const
     {
-        line->setValidator(new PlainTextValidator(line));
-        if (const int width = f < 0 ? 0 : grid_->textWidth(f); width > 0)
-            line->setMaxLength(width);
+        holdTextWidth(line, f < 0 ? 0 : grid_->textWidth(f));
     }
     bool write(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
     {

@@ -394,7 +394,7 @@ QLineEdit *RecordDialog::addText(const QString &field, const QString &label, boo
         e->setEchoMode(QLineEdit::Password);
     // The box holds what its column holds: its width, or an amount.
     if (const int width = schema::columnWidth(ds_.updateTable(), field); width > 0)
-        e->setMaxLength(width);
+        holdTextWidth(e, width);
     if (ds_.hasField(field) && ds_.field(field).kind == ColumnKind::Money) {
         NumberFormat amount = NumberFormat::money();
         amount.negative = true;

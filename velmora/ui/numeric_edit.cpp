@@ -1,6 +1,7 @@
 #include "numeric_edit.h"
 
 #include <QRegularExpression>
+#include <QToolTip>
 
 namespace {
 QRegularExpression patternFor(const NumberFormat &f)
@@ -61,5 +62,23 @@ bool PlainTextValidator::hasControl(const QString &text)
 
 QValidator::State PlainTextValidator::validate(QString &input, int &) const
 {
-    return hasControl(input) ? Invalid : Acceptable;
+    if (hasControl(input))
+        return Invalid;
+    if (width_ > 0 && input.size() > width_) {
+        emit tooLong(width_);
+        return Invalid;
+    }
+    return Acceptable;
+}
+
+void holdTextWidth(QLineEdit *box, int width)
+{
+    // maxLength would cut a paste short without a word; the validator refuses it whole.
+    box->setMaxLength(32767);
+    auto *v = new PlainTextValidator(box, width);
+    QObject::connect(v, &PlainTextValidator::tooLong, box, [box](int w) {
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
+                           QStringLiteral("最多 %1 个字符。").arg(w), box);
+    });
+    box->setValidator(v);
 }

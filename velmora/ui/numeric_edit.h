@@ -42,11 +42,25 @@ private:
     NumberFormat format_;
 };
 
-// Refuses NUL and other control characters (pasted text included) and keeps
-// the text within a width; installed on the plain text boxes.
+// Refuses NUL and other control characters (pasted text included) and, with a
+// width, text longer than it; installed on the plain text boxes. A paste that
+// would break either is refused whole, never cut short.
 class PlainTextValidator : public QValidator {
+    Q_OBJECT
 public:
-    using QValidator::QValidator;
+    explicit PlainTextValidator(QObject *parent = nullptr, int width = 0) : QValidator(parent), width_(width) {}
     State validate(QString &input, int &pos) const override;
     static bool hasControl(const QString &text);
+    int width() const { return width_; }
+
+signals:
+    // Emitted when an edit is refused for its length.
+    void tooLong(int width) const;
+
+private:
+    int width_ = 0;
 };
+
+// Holds a plain text box to its column's width (0: no limit) and refuses control
+// characters; an over-long paste is refused with a hint at the box.
+void holdTextWidth(QLineEdit *box, int width);

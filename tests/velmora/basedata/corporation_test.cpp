@@ -133,19 +133,23 @@ TEST_P(CorporationTest, TheFormKeepsKeysTrimmedAndWithinTheirColumns)
 {
     open();
     window->tree()->setCurrentItem(window->tree()->topLevelItem(1));
-    int nameRoom = 0;
-    app->dialogs.onDialog([&nameRoom](QDialog *d) {
+    const int width = schema::columnWidth(QStringLiteral("Client"), QStringLiteral("ClientName"));
+    int overLong = -1, nameRoom = 0;
+    app->dialogs.onDialog([&](QDialog *d) {
         auto *id = d->findChild<QLineEdit *>(QStringLiteral("ClientID"));
         auto *name = d->findChild<QLineEdit *>(QStringLiteral("ClientName"));
         id->insert(QStringLiteral("  C8 "));
-        name->insert(QString(300, QLatin1Char('x')));
+        name->insert(QString(300, QLatin1Char('x'))); // refused whole, never cut short
+        overLong = name->text().size();
+        name->insert(QString(width, QLatin1Char('x')));
         nameRoom = name->text().size();
         name->setText(QStringLiteral(" 钱七 "));
         clickOk(d);
         return -1;
     });
     window->AddButton->click();
-    EXPECT_EQ(nameRoom, schema::columnWidth(QStringLiteral("Client"), QStringLiteral("ClientName")));
+    EXPECT_EQ(overLong, 0);
+    EXPECT_EQ(nameRoom, width);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Client WHERE ClientID='C8' AND ClientName='钱七'")), 1);
 }
 

@@ -249,8 +249,13 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
                         check->setChecked(true);
                 focusOn(box);
                 box->selectAll();
-                QApplication::clipboard()->setText(textFor(texts[i], box));
+                const QString pasted = textFor(texts[i], box), was = box->text();
+                QApplication::clipboard()->setText(pasted);
                 QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                // A paste is taken whole or refused whole, never cut short.
+                if (box->text() != was && box->text() != pasted)
+                    ADD_FAILURE() << "a paste of " << pasted.size() << " characters into "
+                                  << box->objectName().toStdString() << " left " << box->text().size();
                 QTest::keyClick(box, Qt::Key_Return);
                 ++tried;
                 if (box->text().contains(QChar(0)))

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -118,4 +119,29 @@ TEST(FormKeys, TextBoxesOfAShownFormRefuseControlCharacters)
     box->insert(QStringLiteral("甲 乙"));
     EXPECT_EQ(box->text(), QStringLiteral("甲 乙"));
     EXPECT_NE(dynamic_cast<const NumberValidator *>(number->validator()), nullptr); // its own rule stays
+}
+
+TEST(HoldTextWidth, AnOverLongPasteIsRefusedWholeNeverCutShort)
+{
+    struct Case {
+        QString start, pasted, shown;
+    } cases[] = {
+        {QString(), QString(25, QLatin1Char('1')), QString(25, QLatin1Char('1'))}, // exactly the width
+        {QString(), QString(26, QLatin1Char('1')), QString()},                     // one over: nothing taken
+        {QStringLiteral("ab"), QString(24, QLatin1Char('x')), QStringLiteral("ab")}, // with what is there
+        {QString(), QString(10000, QChar(0x4E2D)), QString()},                     // characters, not bytes
+        {QString(), QStringLiteral("中文"), QStringLiteral("中文")},
+    };
+    for (const Case &c : cases) {
+        QLineEdit box;
+        holdTextWidth(&box, 25);
+        box.setText(c.start);
+        box.end(false);
+        box.insert(c.pasted);
+        EXPECT_EQ(box.text(), c.shown) << c.pasted.size();
+    }
+    QLineEdit typed;
+    holdTextWidth(&typed, 3);
+    QTest::keyClicks(&typed, QStringLiteral("abcd"));
+    EXPECT_EQ(typed.text(), QStringLiteral("abc")); // typing stops at the width
 }
