@@ -158,15 +158,37 @@ TFAddGoodsLines::TFAddGoodsLines(AppContext &app, TFGoodsBill &bill)
     }));
 }
 
+void ShowGoodsFacts(TFData &data, const QString &goodsId, QLineEdit *name, QLineEdit *unit, QLineEdit *spec,
+                    QLineEdit *config)
+{
+    const RowSet rs = data.ADOConnection1.query(
+        QStringLiteral("Select MerchandiseName,Unit,Spec,MerchandiseConfigID From Merchandise WHERE MerchandiseID = :id"),
+        {{QStringLiteral("id"), goodsId}});
+    name->setText(rs.isEmpty() ? QString() : rs.value(0, 0).toString());
+    unit->setText(rs.isEmpty() ? QString() : rs.value(0, 1).toString());
+    spec->setText(rs.isEmpty() ? QString() : rs.value(0, 2).toString());
+    config->setText(rs.isEmpty() ? QString() : GetConfigName(data, sqlvalue::toInt(rs.value(0, 3))));
+}
+
+bool AppendBatchLine(DataSet &lines, const std::function<void(DataSet &)> &fill)
+{
+    try {
+        if (lines.isEditing())
+            lines.post();
+        lines.append();
+        fill(lines);
+        lines.post();
+    } catch (const AbortError &) {
+        if (lines.state() == DataSet::State::Insert)
+            lines.cancel();
+        return false;
+    }
+    return true;
+}
+
 void TFAddGoodsLines::goodsChanged()
 {
-    const RowSet rs = app_.data.ADOConnection1.query(
-        QStringLiteral("Select MerchandiseName,Unit,Spec,MerchandiseConfigID From Merchandise WHERE MerchandiseID = :id"),
-        {{QStringLiteral("id"), GoodsID->text().trimmed()}});
-    GoodsName->setText(rs.isEmpty() ? QString() : rs.value(0, 0).toString());
-    Unit->setText(rs.isEmpty() ? QString() : rs.value(0, 1).toString());
-    Spec->setText(rs.isEmpty() ? QString() : rs.value(0, 2).toString());
-    Config->setText(rs.isEmpty() ? QString() : GetConfigName(app_.data, sqlvalue::toInt(rs.value(0, 3))));
+    ShowGoodsFacts(app_.data, GoodsID->text().trimmed(), GoodsName, Unit, Spec, Config);
     Price->setText(store::GetInCost(app_.data.ADOConnection1, GoodsID->text().trimmed(), bill_.ComboBox1->currentText()).toString(2));
 }
 
@@ -187,11 +209,7 @@ bool TFAddGoodsLines::confirm()
         QString name;
         FindClerk(app_.data, Salesman->currentText(), salesmanId_, name);
     }
-    DataSet &lines = *bill_.lines();
-    try {
-        if (lines.isEditing())
-            lines.post();
-        lines.append();
+    const bool stored = AppendBatchLine(*bill_.lines(), [&](DataSet &lines) {
         lines.setValue(QStringLiteral("MerchandiseID"), GoodsID->text().trimmed());
         if (!sale_) {
             const QVariant colour = app_.data.ADOConnection1.scalar(QStringLiteral("Select ColorID From Color Where ColorName=:n"),
@@ -212,13 +230,9 @@ bool TFAddGoodsLines::confirm()
         lines.setValue(QStringLiteral("IMEI"), IMEI->text().trimmed());
         if (!SN->text().isEmpty() || !sale_)
             lines.setValue(QStringLiteral("SN"), SN->text());
-        lines.post();
-    } catch (const AbortError &) {
-        // The bill refused the line: it goes, the handset stays in the box for correction.
-        if (lines.state() == DataSet::State::Insert)
-            lines.cancel();
+    });
+    if (!stored)
         return false;
-    }
     IMEI->clear();
     SN->clear();
     IMEI->setFocus();

@@ -3,6 +3,7 @@
 // personal data, and the sale record of a handset.
 #include <QDialog>
 #include <QVariant>
+#include <functional>
 
 class QButtonGroup;
 class QComboBox;
@@ -13,8 +14,18 @@ class NumericEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class DataSet;
+class TFData;
 class TFGoodsBill;
 struct AppContext;
+
+// What the batch dialogs share: the catalogue facts of the goods typed (all
+// empty when unknown), and appending one line to the bill. AppendBatchLine posts
+// a line in edit first; false when the bill refused the new line: it goes and the
+// dialog keeps its boxes for correction.
+void ShowGoodsFacts(TFData &data, const QString &goodsId, QLineEdit *name, QLineEdit *unit, QLineEdit *spec,
+                    QLineEdit *config);
+bool AppendBatchLine(DataSet &lines, const std::function<void(DataSet &)> &fill);
 
 // 成批增加: a fixed goods, price and states, then one IMEI after another; each
 // 确定 appends one line of quantity 1 to the bill (TFAdd_stock_form for the

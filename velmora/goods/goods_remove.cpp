@@ -1,6 +1,7 @@
 #include "goods_bills_more.h"
 
 #include "app_context.h"
+#include "bill_dialogs.h"
 #include "bill_pickers.h"
 #include "dataset.h"
 #include "dialogs.h"
@@ -147,13 +148,7 @@ TFAdd_remove::TFAdd_remove(AppContext &app, TFGoodsBill &bill) : QDialog(&bill),
 
 void TFAdd_remove::goodsChanged()
 {
-    const RowSet rs = app_.data.ADOConnection1.query(
-        QStringLiteral("Select MerchandiseName,Unit,Spec,MerchandiseConfigID From Merchandise WHERE MerchandiseID = :id"),
-        {{QStringLiteral("id"), GoodsID->text().trimmed()}});
-    GoodsName->setText(rs.isEmpty() ? QString() : rs.value(0, 0).toString());
-    Unit->setText(rs.isEmpty() ? QString() : rs.value(0, 1).toString());
-    Spec->setText(rs.isEmpty() ? QString() : rs.value(0, 2).toString());
-    Config->setText(rs.isEmpty() ? QString() : GetConfigName(app_.data, sqlvalue::toInt(rs.value(0, 3))));
+    ShowGoodsFacts(app_.data, GoodsID->text().trimmed(), GoodsName, Unit, Spec, Config);
 }
 
 bool TFAdd_remove::confirm()
@@ -162,24 +157,16 @@ bool TFAdd_remove::confirm()
         app_.dialogs.warn(this, QStringLiteral("商品名称不能为空。"));
         return false;
     }
-    DataSet &lines = *bill_.lines();
-    try {
-        if (lines.isEditing())
-            lines.post();
-        lines.append();
+    const bool stored = AppendBatchLine(*bill_.lines(), [this](DataSet &lines) {
         lines.setValue(QStringLiteral("MerchandiseID"), GoodsID->text().trimmed());
         lines.setValue(QStringLiteral("Amount"), 1);
         lines.setValue(QStringLiteral("Remark"), Memo->toPlainText());
         lines.setValue(QStringLiteral("IMEI"), IMEI->text().trimmed());
         if (!SN->text().isEmpty())
             lines.setValue(QStringLiteral("SN"), SN->text());
-        lines.post();
-    } catch (const AbortError &) {
-        // The bill refused the line: it goes, the handset stays in the box for correction.
-        if (lines.state() == DataSet::State::Insert)
-            lines.cancel();
-        return false;
-    }
+    });
+    if (!stored)
+        return false; // the handset stays in its box for correction
     IMEI->clear();
     SN->clear();
     IMEI->setFocus();
