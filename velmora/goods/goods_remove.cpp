@@ -5,6 +5,7 @@
 #include "bill_pickers.h"
 #include "dataset.h"
 #include "dialogs.h"
+#include "guard.h"
 #include "goods_bill_save.h"
 #include "helpers.h"
 #include "keys.h"
@@ -45,8 +46,9 @@ TFGoods_remove::TFGoods_remove(AppContext &app, QWidget *parent) : TFGoodsBill(a
 
     // A change of either clerk asks the sending clerk's password again.
     connect(ReceiverBox, &QComboBox::currentTextChanged, this, [this] { setPasswordPending(); });
-    connect(ReceiverBox->lineEdit(), &QLineEdit::editingFinished, this, &TFGoods_remove::resolveReceiver);
-    connect(ReceiverBox, &QComboBox::activated, this, &TFGoods_remove::resolveReceiver);
+    const auto resolve = guard::slot(app_.dialogs, this, [this] { resolveReceiver(); });
+    connect(ReceiverBox->lineEdit(), &QLineEdit::editingFinished, this, resolve);
+    connect(ReceiverBox, &QComboBox::activated, this, resolve);
     setPasswordPending();
 }
 
@@ -133,14 +135,14 @@ TFAdd_remove::TFAdd_remove(AppContext &app, TFGoodsBill &bill) : QDialog(&bill),
     l->addLayout(form);
     l->addLayout(buttonRow(OkButton, CancelButton));
 
-    connect(GoodsID, &QLineEdit::editingFinished, this, &TFAdd_remove::goodsChanged);
-    connect(SelectButton, &QPushButton::clicked, this, [this] {
+    connect(GoodsID, &QLineEdit::editingFinished, this, guard::slot(app_.dialogs, this, [this] { goodsChanged(); }));
+    connect(SelectButton, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] {
         if (pickCatalogueGoods(app_, this)) {
             GoodsID->setText(app_.vars.SelMerchandiseID);
             goodsChanged();
         }
-    });
-    connect(OkButton, &QPushButton::clicked, this, &TFAdd_remove::confirm);
+    }));
+    connect(OkButton, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] { confirm(); }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     auto *keys = FormKeys::install(this, FormKeys::Defaults | FormKeys::ArrowsMove);
     keys->bindEnter(IMEI, [this] { confirm(); });

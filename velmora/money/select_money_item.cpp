@@ -4,6 +4,7 @@
 #include "dataset.h"
 #include "dbgrid.h"
 #include "dialogs.h"
+#include "guard.h"
 #include "keys.h"
 #include "pickers_common.h"
 #include "tfdata.h"
@@ -59,13 +60,13 @@ TFMoney_select::TFMoney_select(AppContext &app, int itemType, QWidget *parent) :
     l->addLayout(middle, 1);
     l->addLayout(search);
 
-    connect(FindButton, &QPushButton::clicked, this, [this] { find(); });
-    connect(OkButton, &QPushButton::clicked, this, [this] { choose(); });
+    connect(FindButton, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] { find(); }));
+    connect(OkButton, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] { choose(); }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, [this] { choose(); });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
-            showKind(TreeView1->indexOfTopLevelItem(item));
+            guard::run(app_.dialogs, this, [&] { showKind(TreeView1->indexOfTopLevelItem(item)); });
     });
     pickers::onEnter(DBGridEh1->view(), [this] { choose(); });
 

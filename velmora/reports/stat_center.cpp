@@ -7,6 +7,7 @@
 #include "date_range.h"
 #include "dbgrid.h"
 #include "dialogs.h"
+#include "guard.h"
 #include "excel_export.h"
 #include "helpers.h"
 #include "keys.h"
@@ -158,21 +159,21 @@ TFStat_Center::TFStat_Center(AppContext &app, QWidget *parent) : QWidget(parent)
     connect(ExportButton, &QPushButton::clicked, this, &TFStat_Center::exportList);
     connect(PrintButton, &QPushButton::clicked, this, &TFStat_Center::print);
     connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &) { showBill(); });
-    connect(PartnerButton, &QPushButton::clicked, this, [this] {
+    connect(PartnerButton, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] {
         QString id, name;
         PartnerEdit->setText(PickPartner(app_, this, id, name) ? name : QString());
-    });
-    connect(GoodsButton, &QPushButton::clicked, this, [this] {
+    }));
+    connect(GoodsButton, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] {
         if (PickGoods(app_, this))
             GoodsNumberEdit->setText(app_.vars.SelMerchandiseID);
-    });
+    }));
     // A typed clerk number or name becomes the clerk's name, or nothing.
     for (QComboBox *c : {HandlerCombo, SalesCombo})
-        connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c] {
+        connect(c->lineEdit(), &QLineEdit::editingFinished, this, guard::slot(app_.dialogs, this, [this, c] {
             QString id, name;
             FindClerk(app_.data, c->currentText(), id, name);
             c->setEditText(name);
-        });
+        }));
 
     FormKeys *keys = FormKeys::install(this);
     keys->bindCtrl(Qt::Key_D, [this] { showBill(); });
