@@ -5,6 +5,8 @@
 #include "guarded_application.h"
 #include "mainwindow.h"
 #include "money_bill_window.h"
+#include "number_windows.h"
+#include "repair_windows.h"
 #include "reports.h"
 #include "smoke.h"
 #include "startup.h"
@@ -31,6 +33,8 @@ int main(int argc, char **argv)
     registerGoodsWindows(catalog);
     registerMoneyWindows(catalog);
     registerReportWindows(catalog);
+    registerRepairWindows(catalog);
+    registerNumberWindows(catalog);
 
     StartSmokeDriver(); // only for the desktop smoke test
     std::unique_ptr<TFmain> main = RunStartup(context, catalog);

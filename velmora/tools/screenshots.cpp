@@ -8,6 +8,8 @@
 #include "login.h"
 #include "mainwindow.h"
 #include "money_bill_window.h"
+#include "number_windows.h"
+#include "repair_windows.h"
 #include "reports.h"
 #include "schema/schema.h"
 #include "tfdata.h"
@@ -74,6 +76,8 @@ int main(int argc, char **argv)
     registerGoodsWindows(catalog);
     registerMoneyWindows(catalog);
     registerReportWindows(catalog);
+    registerRepairWindows(catalog);
+    registerNumberWindows(catalog);
 
     bool ok = true;
     {

@@ -6,6 +6,8 @@
 #include "schema/schema.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -223,6 +225,25 @@ DBGrid::DBGrid(QWidget *parent) : QWidget(parent), view_(new GridView(this)), fo
         if (f >= 0)
             emit cellDoubleClicked(ds_->fields()[f].name);
     });
+}
+
+void DBGrid::setMultiSelect(bool on)
+{
+    view_->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    view_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<int> DBGrid::selectedRows() const
+{
+    QList<int> rows;
+    if (QItemSelectionModel *sel = view_->selectionModel()) {
+        for (const QModelIndex &i : sel->selectedRows())
+            rows << i.row();
+    }
+    if (rows.isEmpty() && ds_ && ds_->isActive() && !ds_->isEmpty())
+        rows << ds_->recNo();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void DBGrid::setDataSet(DataSet *ds)

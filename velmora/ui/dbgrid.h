@@ -64,6 +64,11 @@ public:
     // A narrower limit than the column's (a password of at most 8 characters).
     void setTextWidth(const QString &field, int width) { widths_.insert(field.toLower(), width); }
 
+    // Several whole rows chosen at once (a picker handing back many; Ctrl and
+    // Shift extend). selectedRows() is ascending; the current row when none is.
+    void setMultiSelect(bool on);
+    QList<int> selectedRows() const;
+
     // Puts the cursor on a field of the current row and focuses the grid.
     void focusField(const QString &field);
     QString currentField() const;

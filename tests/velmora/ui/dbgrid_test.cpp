@@ -160,3 +160,19 @@ TEST_F(DBGridTest, ACellCanBeMadeReadOnlyRowByRow)
     EXPECT_EQ(openEditor(grid, 1, "Cost"), nullptr);
     EXPECT_NE(openEditor(grid, 0, "Cost"), nullptr);
 }
+
+TEST_F(DBGridTest, AMultiSelectGridHandsBackEveryChosenRowInOrder)
+{
+    // Nothing chosen: the current row stands for the choice.
+    ds->moveTo(1);
+    EXPECT_EQ(grid.selectedRows(), QList<int>{1});
+    grid.setMultiSelect(true);
+    grid.view()->setFocus();
+    const QRect third = grid.view()->visualRect(grid.model()->index(2, 0));
+    const QRect first = grid.view()->visualRect(grid.model()->index(0, 0));
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, third.center());
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, Qt::ControlModifier, first.center());
+    EXPECT_EQ(grid.selectedRows(), (QList<int>{0, 2}));
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, Qt::ShiftModifier, third.center());
+    EXPECT_EQ(grid.selectedRows(), (QList<int>{0, 1, 2}));
+}

@@ -338,8 +338,8 @@ QStringList check(Database &db)
 
 const QList<SchemaPart> &parts()
 {
-    static const QList<SchemaPart> all{shellSchema(), basedataSchema(), stockSchema(), goodsSchema(), moneySchema(), wagesSchema(),
-                                       reportViewsSchema()};
+    static const QList<SchemaPart> all{shellSchema(), basedataSchema(), stockSchema(), goodsSchema(), moneySchema(), numbersSchema(),
+                                       repairSchema(), wagesSchema(), reportViewsSchema()};
     return all;
 }
 

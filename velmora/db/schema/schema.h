@@ -72,7 +72,7 @@ struct SchemaPart {
 namespace schema {
 
 // Version written into SchemaInfo; raise it when a part adds tables or columns.
-constexpr int Version = 3;
+constexpr int Version = 4;
 
 const QList<SchemaPart> &parts();
 const TableDef *table(const QString &name); // case-insensitive
@@ -110,5 +110,7 @@ SchemaPart basedataSchema();
 SchemaPart stockSchema();
 SchemaPart goodsSchema();
 SchemaPart moneySchema();
+SchemaPart repairSchema();
+SchemaPart numbersSchema();
 SchemaPart wagesSchema();
 SchemaPart reportViewsSchema();

@@ -1,0 +1,6 @@
+#include "number_windows.h"
+#include "window_catalog.h"
+
+void registerNumberWindows(WindowCatalog &)
+{
+}

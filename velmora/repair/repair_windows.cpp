@@ -1,0 +1,6 @@
+#include "repair_windows.h"
+#include "window_catalog.h"
+
+void registerRepairWindows(WindowCatalog &)
+{
+}
