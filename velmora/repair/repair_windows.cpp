@@ -1,6 +1,12 @@
 #include "repair_windows.h"
 #include "window_catalog.h"
 
-void registerRepairWindows(WindowCatalog &)
+// Each half of the subsystem registers its own windows.
+void registerTicketWindows(WindowCatalog &catalog);
+void registerSendForRepairWindows(WindowCatalog &catalog);
+
+void registerRepairWindows(WindowCatalog &catalog)
 {
+    registerTicketWindows(catalog);
+    registerSendForRepairWindows(catalog);
 }

@@ -1,0 +1,5 @@
+#include "window_catalog.h"
+
+void registerTicketWindows(WindowCatalog &)
+{
+}
