@@ -1,4 +1,6 @@
 // Phone numbers: number types, the four number bills and the number stock.
+// Numbers themselves are kept in StockMaster/StockDetail (one head row per
+// type and warehouse, one batch row per number).
 #include "dsl.h"
 
 using namespace schemadsl;
@@ -6,10 +8,83 @@ using namespace schemadsl;
 // The views the number searches and statistics read (numbers_views.cpp).
 void addNumberViews(SchemaPart &p);
 
+namespace {
+
+const QString kOrder = QStringLiteral("OrderID");
+
+// A bill head: number, date-time, then what the bill adds.
+TableDef master(const QString &name, const QString &dateName, const QList<ColumnDef> &more,
+                const QList<ForeignKey> &keys)
+{
+    TableDef t{name, {text(kOrder, 25, true), datetime(dateName)}, {kOrder}, keys,
+               {index(QStringLiteral("ix_%1_date").arg(name.toLower()), {dateName})}};
+    t.columns << more;
+    t.columns << text(QStringLiteral("ClerkID"), 25) << text(QStringLiteral("Resume"), 255);
+    t.foreignKeys << fk(QStringLiteral("ClerkID"), QStringLiteral("Clerk"), QStringLiteral("ClerkID"));
+    return t;
+}
+
+// Bill lines belong to their master; every line names one number.
+TableDef lines(const QString &name, const QString &masterName, const QList<ColumnDef> &middle,
+               const QList<ForeignKey> &keys)
+{
+    TableDef t{name,
+               {identity(QStringLiteral("RecordID")), text(kOrder, 25, true), text(QStringLiteral("Number"), 25),
+                text(QStringLiteral("SN"), 25)},
+               {},
+               {},
+               {index(QStringLiteral("ix_%1_order").arg(name.toLower()), {kOrder}),
+                index(QStringLiteral("ix_%1_number").arg(name.toLower()), {QStringLiteral("Number")})}};
+    t.columns << middle << text(QStringLiteral("Remark"), 255);
+    t.foreignKeys << owner(kOrder, masterName, kOrder) << keys;
+    return t;
+}
+
+ForeignKey storehouse(const QString &column)
+{
+    return fk(column, QStringLiteral("Storehouse"), QStringLiteral("StorehouseID"));
+}
+
+} // namespace
+
 SchemaPart numbersSchema()
 {
     SchemaPart p;
     p.name = QStringLiteral("numbers");
+    const QString S = QStringLiteral("StorehouseID"), T = QStringLiteral("NumberType");
+    // Bills refer to the type by name: a used type can be neither renamed nor deleted.
+    const ForeignKey type = fk(T, T, T);
+    const ColumnDef typeColumn = text(T, 15);
+
+    p.tables << TableDef{T, {text(T, 15, true), text(QStringLiteral("Remark"), 255)}, {T}, {}, {}};
+
+    p.tables << master(QStringLiteral("NumberBuyMaster"), QStringLiteral("BuyDate"),
+                       {typeColumn, integer(S), integer(QStringLiteral("Amount"), false, QStringLiteral("0"))},
+                       {type, storehouse(S)})
+             << lines(QStringLiteral("NumberBuyDetail"), QStringLiteral("NumberBuyMaster"),
+                      {money(QStringLiteral("Cost"))}, {});
+
+    // Sale, transfer and loss lines keep the type the number had in stock.
+    p.tables << master(QStringLiteral("NumberSellMaster"), QStringLiteral("BuyDate"),
+                       {integer(S), integer(QStringLiteral("Amount"), false, QStringLiteral("0")),
+                        money(QStringLiteral("Cost")), money(QStringLiteral("TotalCost")),
+                        integer(QStringLiteral("AccountID")), text(QStringLiteral("AccountName"), 30)},
+                       {storehouse(S), fk(QStringLiteral("AccountID"), QStringLiteral("CostAccount"), QStringLiteral("AccountID"))})
+             << lines(QStringLiteral("NumberSellDetail"), QStringLiteral("NumberSellMaster"),
+                      {typeColumn, text(QStringLiteral("ClerkID"), 25), money(QStringLiteral("Cost")),
+                       money(QStringLiteral("TotalCost")), integer(QStringLiteral("BuyerID"))},
+                      {type, fk(QStringLiteral("ClerkID"), QStringLiteral("Clerk"), QStringLiteral("ClerkID")),
+                       fk(QStringLiteral("BuyerID"), QStringLiteral("Buyer"), QStringLiteral("BuyerID"))});
+
+    p.tables << master(QStringLiteral("NumberExchangeMaster"), QStringLiteral("ExchangeDate"),
+                       {integer(QStringLiteral("OutStorehouseID")), integer(QStringLiteral("InStorehouseID")),
+                        integer(QStringLiteral("Amount"), false, QStringLiteral("0"))},
+                       {storehouse(QStringLiteral("OutStorehouseID")), storehouse(QStringLiteral("InStorehouseID"))})
+             << lines(QStringLiteral("NumberExchangeDetail"), QStringLiteral("NumberExchangeMaster"), {typeColumn}, {type});
+
+    p.tables << master(QStringLiteral("NumberLoseMaster"), QStringLiteral("LoseDate"), {integer(S)}, {storehouse(S)})
+             << lines(QStringLiteral("NumberLoseDetail"), QStringLiteral("NumberLoseMaster"), {typeColumn}, {type});
+
     addNumberViews(p);
     return p;
 }
