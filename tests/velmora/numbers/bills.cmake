@@ -1,0 +1,1 @@
+velmora_add_test(NAME number_stock_test SOURCES number_stock_test.cpp LIBS velmora_store velmora_testsupport POSTGRES)

@@ -1,0 +1,47 @@
+#pragma once
+// The phone-number stock: one head row per number type and warehouse in
+// StockMaster (no quantity, no cost layers) and one StockDetail row per number
+// (IMEI = the number, SN = the card). Every operation runs inside the caller's
+// transaction; refusals are StockRefusal with the text the bill shows.
+#include "database.h"
+#include "stock_ledger.h"
+
+#include <QString>
+
+namespace store {
+
+// "号码：" + number + "已存在。"
+QString numberExistsMessage(const QString &number);
+// "库存中没有该号码。"
+QString numberNotInStockMessage();
+
+// The head row of a type in a warehouse, locked until the transaction ends;
+// made by the first stock-in. Two first stock-ins of one type make one row.
+qlonglong LockNumberHead(Database &db, const QString &numberType, int storehouseId);
+
+// Puts a number into stock under its type. A number already in stock anywhere
+// (or an IMEI of a handset) is refused.
+void PostNumberIn(Database &db, const QString &numberType, int storehouseId, const QString &number, const QString &sn);
+
+struct NumberTaken {
+    QString numberType;
+    QString sn;
+};
+// Removes exactly this number's row in this warehouse and tells its type and
+// card. Missing there (sold, lost, moved or taken by another bill meanwhile) is
+// refused.
+NumberTaken TakeNumberOut(Database &db, const QString &number, int storehouseId);
+
+// Takes the number out of one warehouse and puts it into the other under its
+// own type; returns what it took.
+NumberTaken MoveNumber(Database &db, const QString &number, int fromStorehouseId, int toStorehouseId);
+
+// Where a number lies now: its warehouse and type; storehouseId 0 when it is not in stock.
+struct NumberPlace {
+    int storehouseId = 0;
+    QString numberType;
+    QString sn;
+};
+NumberPlace FindNumber(Database &db, const QString &number);
+
+} // namespace store
