@@ -240,10 +240,12 @@ void upgrade(Database &db)
     }
     Transaction tx(db);
     const QStringList tables = existingTables(db);
+    QStringList created;
     for (const TableDef *t : allTables()) {
         if (!tables.contains(t->name.toLower())) {
             for (const QString &sql : createTableSql(*t, db.dialect()))
                 db.execRaw(sql);
+            created << t->name.toLower();
             continue;
         }
         const QStringList have = columnsOf(db, t->name);
@@ -267,9 +269,10 @@ void upgrade(Database &db)
                 db.execRaw(QStringLiteral("DROP VIEW %1").arg(v.name));
             }
     createViews(db, {});
+    // A table new in this upgrade gets its first rows as a new database would.
     for (const SchemaPart &p : parts())
         for (const SeedRows &seed : p.seeds)
-            if (seed.essential)
+            if (seed.essential || created.contains(seed.table.toLower()))
                 for (const QVariantList &row : seed.rows)
                     if (!seedRowExists(db, seed, row))
                         insertSeed(db, seed, row);

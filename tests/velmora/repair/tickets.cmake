@@ -1,0 +1,1 @@
+velmora_add_test(NAME ticket_schema_test SOURCES ticket_schema_test.cpp LIBS velmora_repair velmora_testsupport POSTGRES)
