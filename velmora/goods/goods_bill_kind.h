@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class DataSet;
@@ -42,8 +43,19 @@ struct BillMessages {
     QString badToStorehouse;
 };
 
-// Receipts add batches, issues take the oldest, a transfer moves them.
-enum class StockFlow { In, Out, Move };
+// Receipts add batches, issues take the oldest, a transfer moves them; a bill
+// of tickets touches no stock.
+enum class StockFlow { In, Out, Move, None };
+
+// The steps of 保存 before the bill is written, in the order a kind asks them.
+enum class SaveStep {
+    Question,   // 是否确定保存？ or the save confirmation window
+    Partner,    // the partner box not empty
+    Handler,    // the handler box resolves to a clerk
+    Password,   // the handler's password when not yet given
+    EditedLine  // the line being edited is stored (a blank goods line dropped)
+};
+// After them: number, partner, warehouse, account, lines, the unused number.
 
 // A button of one kind only (销售资料 of the sales return): caption and what it
 // does with the bill's lines.
@@ -100,6 +112,29 @@ struct GoodsBillKind {
     std::function<void(AppContext &, TFGoodsBill &)> batchEntry;
     // The header variables the print passes; empty: all of them.
     QStringList reportVariables;
+    // Header variables under the kind's own names (TableID → djh).
+    QList<QPair<QString, QString>> renamedVariables;
+
+    // Kinds whose lines are not goods (the tickets of the sent-for-repair bill):
+    // 增加 appends a line and this fills it (and appends more) from the kind's
+    // own picker; false when nothing was picked.
+    std::function<bool(AppContext &, TFGoodsBill &)> pickLines;
+    QStringList pickFields; // a double click in these columns picks again
+    // After a field of a line changed (goods kinds do their own).
+    std::function<void(AppContext &, TFGoodsBill &, DataSet &, const QString &field)> lineFieldChanged;
+    QList<QPair<QString, QVariant>> newLineValues; // ReturnStates → 未返回
+    // Cells the user may not type into; modifying: a saved bill is open.
+    std::function<bool(const DataSet &, int row, const QString &field, bool modifying)> cellLocked;
+    bool goodsLines() const { return !pickLines; }
+
+    bool hasStorehouse = true;
+    bool hasResume = true;     // the master keeps the summary
+    bool requiresLines = true; // a bill without lines is refused
+    bool addNeedsNumber = false; // 增加 refuses while the number is empty
+    bool newDateAfterSave = false; // the next bill starts today
+    // A saved bill may be opened again and changed (modify mode).
+    bool modifiable = false;
+    QList<SaveStep> saveSteps{SaveStep::Question, SaveStep::Handler, SaveStep::Password, SaveStep::EditedLine};
 
     // Labels and master columns that differ for the transfer.
     QString clerkLabel = QStringLiteral("经手人：");

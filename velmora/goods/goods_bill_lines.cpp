@@ -51,6 +51,8 @@ void TFGoodsBill::calcLine(DataSet &ds, int row)
     };
     auto value = [&](const char *field) { return ds.valueAt(row, ds.fieldIndex(QString::fromLatin1(field))); };
     set("LineID", row + 1);
+    if (!kind_.goodsLines())
+        return;
     set("ColorName", cachedName(QStringLiteral("color"), value("MerchandiseColorID")));
     set("ConfigName", cachedName(QStringLiteral("config"), value("MerchandiseConfigID")));
     if (ds.hasField(QStringLiteral("ClerkID")))
@@ -61,6 +63,8 @@ void TFGoodsBill::calcLine(DataSet &ds, int row)
 
 void TFGoodsBill::newLine(DataSet &ds)
 {
+    for (const auto &[field, value] : kind_.newLineValues)
+        ds.setValue(field, value);
     const QDateTime billDate = DateTimePicker1->date().startOfDay();
     for (const auto &state : kind_.statesWithDates) {
         const bool on = lastLine_.value(state.first, true).toBool();
@@ -79,6 +83,11 @@ void TFGoodsBill::newLine(DataSet &ds)
 
 void TFGoodsBill::fieldChanged(DataSet &ds, const QString &field)
 {
+    if (!kind_.goodsLines()) {
+        if (kind_.lineFieldChanged)
+            kind_.lineFieldChanged(app_, *this, ds, field);
+        return;
+    }
     if (field == QLatin1String("MerchandiseID")) {
         const QString goods = ds.text(field).trimmed();
         FillGoodsFields(app_.data, ds, goods);
@@ -122,6 +131,11 @@ void TFGoodsBill::fieldChanged(DataSet &ds, const QString &field)
 
 void TFGoodsBill::checkLine(DataSet &ds)
 {
+    if (!kind_.goodsLines()) {
+        if (kind_.lineChecks && !kind_.lineChecks(app_, this, ds))
+            throw AbortError();
+        return;
+    }
     if (ds.text(QStringLiteral("MerchandiseID")).trimmed().isEmpty() || ds.text(QStringLiteral("MerchandiseName")).trimmed().isEmpty() ||
         ds.integer(QStringLiteral("Amount")) < 1) {
         app_.dialogs.warn(this, QStringLiteral("商品名称及数量不能为空。"));
@@ -157,7 +171,7 @@ void TFGoodsBill::recomputeTotal()
 {
     Money total;
     const int f = lines_->fieldIndex(QStringLiteral("TotalCost"));
-    for (int r = 0; r < lines_->recordCount(); ++r)
+    for (int r = 0; f >= 0 && r < lines_->recordCount(); ++r)
         total += Money::fromVariant(lines_->valueAt(r, f));
     if (total == total_ && !NumEdit1->text().isEmpty())
         return;

@@ -13,25 +13,29 @@ ResolvedBill resolveGoodsBill(Database &db, const GoodsBillKind &kind, const Goo
         throw BillRefusal(m.noNumber);
     if (kind.hasPartner && blank(h.partnerName))
         throw BillRefusal(m.noPartner);
-    if (blank(h.storehouseName))
+    if (kind.hasStorehouse && blank(h.storehouseName))
         throw BillRefusal(m.noStorehouse);
     if (kind.flow == StockFlow::Move && blank(h.toStorehouseName))
         throw BillRefusal(m.noToStorehouse);
     if (kind.hasMoney && blank(h.accountName))
         throw BillRefusal(m.noAccount);
-    if (lineCount == 0)
+    if (kind.requiresLines && lineCount == 0)
         throw BillRefusal(m.noLines);
-    if (!db.query(QStringLiteral("select OrderID from %1 where OrderID=:o").arg(kind.masterTable), {{QStringLiteral("o"), h.orderId}})
+    // A changed bill keeps its own number; only a new or renumbered one must be unused.
+    const bool numberInUse = h.savedNumber.isEmpty() || h.savedNumber != h.orderId;
+    if (numberInUse && !db.query(QStringLiteral("select OrderID from %1 where OrderID=:o").arg(kind.masterTable), {{QStringLiteral("o"), h.orderId}})
              .isEmpty())
         throw BillRefusal(m.duplicate);
 
     ResolvedBill r;
     r.header = h;
-    const RowSet store = db.query(QStringLiteral("select StorehouseID from Storehouse where StorehouseName=:n"),
-                                  {{QStringLiteral("n"), h.storehouseName}});
-    if (store.isEmpty())
-        throw BillRefusal(m.badStorehouse);
-    r.storehouseId = int(sqlvalue::toInt(store.value(0, 0)));
+    if (kind.hasStorehouse) {
+        const RowSet store = db.query(QStringLiteral("select StorehouseID from Storehouse where StorehouseName=:n"),
+                                      {{QStringLiteral("n"), h.storehouseName}});
+        if (store.isEmpty())
+            throw BillRefusal(m.badStorehouse);
+        r.storehouseId = int(sqlvalue::toInt(store.value(0, 0)));
+    }
     if (kind.flow == StockFlow::Move) {
         const RowSet to = db.query(QStringLiteral("select StorehouseID from Storehouse where StorehouseName=:n"),
                                    {{QStringLiteral("n"), h.toStorehouseName}});
@@ -75,7 +79,7 @@ QList<store::StockHeadKey> headsOf(const GoodsBillKind &kind, const ResolvedBill
 {
     QList<store::StockHeadKey> heads;
     const int goods = lines.fieldIndex(QStringLiteral("MerchandiseID"));
-    for (int row = 0; goods >= 0 && row < lines.recordCount(); ++row) {
+    for (int row = 0; kind.flow != StockFlow::None && goods >= 0 && row < lines.recordCount(); ++row) {
         const QString id = sqlvalue::toString(lines.valueAt(row, goods)).trimmed();
         heads.append({bill.storehouseId, id});
         if (kind.flow == StockFlow::Move)
@@ -95,8 +99,12 @@ void postOnce(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill,
         store::LockClient(db, bill.clientId);
     store::LockStockHeads(db, headsOf(kind, bill, lines), kind.flow == StockFlow::In);
 
-    QStringList cols{QStringLiteral("OrderID"), kind.dateColumn, kind.storehouseColumn};
-    Params params{{QStringLiteral("OrderID"), h.orderId}, {kind.dateColumn, h.date}, {kind.storehouseColumn, bill.storehouseId}};
+    QStringList cols{QStringLiteral("OrderID"), kind.dateColumn};
+    Params params{{QStringLiteral("OrderID"), h.orderId}, {kind.dateColumn, h.date}};
+    if (kind.hasStorehouse) {
+        cols << kind.storehouseColumn;
+        params.append({kind.storehouseColumn, bill.storehouseId});
+    }
     if (kind.flow == StockFlow::Move) {
         cols << kind.toStorehouseColumn;
         params.append({kind.toStorehouseColumn, bill.toStorehouseId});
@@ -117,12 +125,25 @@ void postOnce(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill,
         params.append({QStringLiteral("Cost"), QVariant::fromValue(h.settled)});
         params.append({QStringLiteral("TotalCost"), QVariant::fromValue(h.open)});
     }
-    cols << QStringLiteral("Resume");
-    params.append({QStringLiteral("Resume"), h.resume});
-    QStringList marks;
-    for (const QString &c : cols)
-        marks << QLatin1Char(':') + c;
-    db.exec(QStringLiteral("Insert Into %1(%2) Values(%3)").arg(kind.masterTable, cols.join(u','), marks.join(u',')), params);
+    if (kind.hasResume) {
+        cols << QStringLiteral("Resume");
+        params.append({QStringLiteral("Resume"), h.resume});
+    }
+    if (h.savedNumber.isEmpty()) {
+        QStringList marks;
+        for (const QString &c : cols)
+            marks << QLatin1Char(':') + c;
+        db.exec(QStringLiteral("Insert Into %1(%2) Values(%3)").arg(kind.masterTable, cols.join(u','), marks.join(u',')), params);
+    } else {
+        QStringList sets;
+        for (const QString &c : cols)
+            sets << c + QStringLiteral("=:") + c;
+        params.append({QStringLiteral("savedNumber"), h.savedNumber});
+        const int changed = db.exec(
+            QStringLiteral("Update %1 Set %2 Where OrderID=:savedNumber").arg(kind.masterTable, sets.join(u',')), params);
+        if (changed != 1) // deleted meanwhile: the lines would have no bill
+            throw DbError(QStringLiteral("%1 %2").arg(kind.masterTable, h.savedNumber));
+    }
 
     if (kind.hasPartner && kind.postsBalance && !h.open.isZero())
         store::PostClientBalance(db, bill.clientId, kind.balance, h.open);
@@ -136,7 +157,9 @@ void postOnce(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill,
         const QString imei = sqlvalue::toString(value(row, "IMEI")).trimmed();
         const int amount = int(sqlvalue::toInt(value(row, "Amount")));
         const QString name = sqlvalue::toString(value(row, "MerchandiseName"));
-        if (kind.flow == StockFlow::In) {
+        if (kind.flow == StockFlow::None) {
+            continue;
+        } else if (kind.flow == StockFlow::In) {
             store::StockInLine in;
             in.merchandiseId = goods;
             in.storehouseId = bill.storehouseId;

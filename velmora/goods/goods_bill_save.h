@@ -34,6 +34,7 @@ struct GoodsBillHeader {
     Money settled; // paid or received with the bill
     Money open;    // left owing
     QString resume;
+    QString savedNumber; // modify mode: the number the bill had when opened
 };
 
 struct ResolvedBill {

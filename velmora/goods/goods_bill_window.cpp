@@ -39,14 +39,6 @@
 
 namespace {
 
-// Stock-limit warnings are kept until the save is over: nobody is asked a
-// question while the save holds its locks.
-class CollectedWarnings : public store::StockWarnings {
-public:
-    void stockWarning(const store::StockWarning &w) override { texts << w.text(); }
-    QStringList texts;
-};
-
 const QString kIMEI = QStringLiteral("IMEI");
 
 } // namespace
@@ -61,6 +53,7 @@ BillHeaderLayout headerOf(const GoodsBillKind &kind)
     h.dateLabel = kind.dateLabel;
     h.hasPartner = kind.hasPartner;
     h.partnerLabel = kind.partnerLabel;
+    h.hasStorehouse = kind.hasStorehouse;
     h.storehouseLabel = kind.storehouseLabel;
     h.clerkLabel = kind.clerkLabel;
     return h;
@@ -86,8 +79,12 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     Label11 = new QLabel(QStringLiteral("0.00"), this);
     Label11->setObjectName(QStringLiteral("Label11"));
     auto *footer = new QGridLayout;
-    footer->addWidget(new QLabel(QStringLiteral("摘要："), this), 0, 0);
-    footer->addWidget(Edit4, 0, 1, 1, 5);
+    if (kind.hasResume) {
+        footer->addWidget(new QLabel(QStringLiteral("摘要："), this), 0, 0);
+        footer->addWidget(Edit4, 0, 1, 1, 5);
+    } else {
+        Edit4->hide();
+    }
     if (kind.hasMoney) {
         footer->addWidget(new QLabel(QStringLiteral("资金帐户："), this), 1, 0);
         footer->addWidget(ComboBox3, 1, 1);
@@ -139,12 +136,18 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     }));
     connect(NumEdit1, &QLineEdit::textEdited, this, &TFGoodsBill::settledEdited);
     connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
+        if (!kind_.goodsLines()) {
+            if (kind_.pickFields.contains(field, Qt::CaseInsensitive) && !DBGridEh1->isReadOnly() &&
+                !(kind_.cellLocked && kind_.cellLocked(*lines_, lines_->recNo(), field, isModifying())))
+                guard::run(app_.dialogs, this, [this] { pickAgain(); });
+            return;
+        }
         if (field != QLatin1String("ColorName") && field != QLatin1String("SalesmanName") && field != QLatin1String("BuyerName"))
             guard::run(app_.dialogs, this, [this] { replaceGoods(); });
     });
     keys->bindEnter(ComboBox2->lineEdit(), slot(d, this, [this] {
         resolveClerk();
-        DBGridEh1->focusField(QStringLiteral("MerchandiseID"));
+        DBGridEh1->focusField(kind_.goodsLines() ? QStringLiteral("MerchandiseID") : kind_.columns.value(1).field);
     }));
 
     // Opening: the combos, today's date, the next number, an empty set of lines.
@@ -176,7 +179,9 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     DBGridEh1->setNumberFormat(QStringLiteral("Amount"), NumberFormat::quantity());
     DBGridEh1->setNumberFormat(QStringLiteral("Cost"), NumberFormat::money());
     DBGridEh1->cellReadOnly = [this](int row, const QString &field) {
-        return field == QLatin1String("Amount") &&
+        if (kind_.cellLocked && kind_.cellLocked(*lines_, row, field, isModifying()))
+            return true;
+        return kind_.goodsLines() && field == QLatin1String("Amount") &&
                !sqlvalue::toString(lines_->valueAt(row, lines_->fieldIndex(kIMEI))).trimmed().isEmpty();
     };
     resize(preferredWidth(), 473);
@@ -229,7 +234,8 @@ void TFGoodsBill::setUpFields()
         order << c.field;
     }
     for (const QString &money : {QStringLiteral("Cost"), QStringLiteral("TotalCost")})
-        lines_->field(money).displayFormat = QStringLiteral("#,###.00");
+        if (lines_->hasField(money))
+            lines_->field(money).displayFormat = QStringLiteral("#,###.00");
     if (lines_->hasField(QStringLiteral("Largess")))
         lines_->field(QStringLiteral("Largess")).displayFormat = QStringLiteral("有;无");
     for (const char *name : {"LineID", "ConfigName"})
@@ -281,10 +287,38 @@ void TFGoodsBill::replaceGoods()
 
 void TFGoodsBill::addLine()
 {
+    if (!kind_.goodsLines()) {
+        addPickedLines();
+        return;
+    }
     const bool picked = kind_.flow == StockFlow::In ? pickCatalogueGoods(app_, this)
                                                     : pickStockGoods(app_, this, ComboBox1->currentText());
     if (picked)
         appendLine(app_.vars.SelMerchandiseID);
+}
+
+void TFGoodsBill::addPickedLines()
+{
+    if (kind_.addNeedsNumber && Enumber->text().trimmed().isEmpty()) {
+        app_.dialogs.say(this, kind_.messages.noNumber);
+        Enumber->setFocus();
+        return;
+    }
+    if (!storeEditedLine(false))
+        return;
+    lines_->append();
+    // Nothing picked: the line 增加 started goes again.
+    if (!kind_.pickLines(app_, *this) && lines_->state() == DataSet::State::Insert)
+        lines_->cancel();
+}
+
+void TFGoodsBill::pickAgain()
+{
+    if (lines_->isEmpty() && !lines_->isEditing()) {
+        addPickedLines();
+        return;
+    }
+    kind_.pickLines(app_, *this);
 }
 
 void TFGoodsBill::deleteLine()
@@ -335,7 +369,7 @@ bool TFGoodsBill::storeEditedLine(bool dropBlank)
 {
     if (!lines_->isEditing())
         return true;
-    if (dropBlank && (lines_->text(QStringLiteral("MerchandiseID")).trimmed().isEmpty() ||
+    if (dropBlank && kind_.goodsLines() && (lines_->text(QStringLiteral("MerchandiseID")).trimmed().isEmpty() ||
                       lines_->text(QStringLiteral("MerchandiseName")).trimmed().isEmpty() ||
                       lines_->integer(QStringLiteral("Amount")) == 0)) {
         lines_->cancel();
@@ -343,129 +377,6 @@ bool TFGoodsBill::storeEditedLine(bool dropBlank)
         return true;
     }
     return postEditedLine();
-}
-
-bool TFGoodsBill::saveBill()
-{
-    if (kind_.plainSaveQuestion) {
-        if (!app_.dialogs.confirm(this, QStringLiteral("是否确定保存？"), MsgIcon::Information))
-            return false;
-    } else {
-        TFrMessage confirm(this);
-        if (app_.dialogs.exec(&confirm) != QDialog::Accepted)
-            return false;
-    }
-    if (!checkHandlers())
-        return false;
-    if (passwordFlag_ && !CheckClerkPassword(app_, this, app_.vars.CurClerkID))
-        return false;
-    if (!storeEditedLine(true))
-        return false;
-    if (kind_.hasMoney && NumEdit1->text().trimmed().isEmpty()) {
-        NumEdit1->setText(QStringLiteral("0.00"));
-        Label11->setText(total_.toString(2));
-    }
-    bool settledOk = true;
-    const Money settled = kind_.hasMoney ? NumEdit1->value(&settledOk) : Money();
-    if (!settledOk) {
-        // Never saved as 0: the clerk corrects the amount first.
-        app_.dialogs.warn(this, QString(kind_.settledLabel).remove(QStringLiteral("：")) + QStringLiteral("不是正确的金额。"));
-        NumEdit1->setFocus();
-        return false;
-    }
-
-    GoodsBillHeader h;
-    h.orderId = Enumber->text().trimmed();
-    h.date = QDateTime(DateTimePicker1->date(), app_.clock.now().time());
-    h.partnerName = Edit1->text().trimmed();
-    h.clientId = partnerId_;
-    h.storehouseName = ComboBox1->currentText();
-    h.clerkId = app_.vars.CurClerkID;
-    h.accountName = ComboBox3->currentText();
-    h.settled = settled;
-    h.open = kind_.hasMoney ? total_ - settled : Money();
-    h.resume = Edit4->text();
-    completeHeader(h);
-    Database &db = app_.data.ADOConnection1;
-    ResolvedBill bill;
-    try {
-        bill = resolveGoodsBill(db, kind_, h, lines_->recordCount());
-        if (!withinCreditLimit(db, kind_, bill) &&
-            !app_.dialogs.confirm(this, QStringLiteral("金额已经超过往来限额，是否继续？"), MsgIcon::Warning))
-            return false;
-    } catch (const BillRefusal &r) {
-        app_.dialogs.say(this, r.message());
-        return false;
-    } catch (const DbError &) {
-        app_.dialogs.error(this, guard::kSaveFailed);
-        return false;
-    }
-
-    CollectedWarnings warnings;
-    DBGridEh1->setUpdatesEnabled(false);
-    try {
-        postGoodsBill(db, kind_, bill, *lines_, &warnings);
-    } catch (const store::StockRefusal &r) {
-        DBGridEh1->setUpdatesEnabled(true);
-        app_.dialogs.warn(this, r.message());
-        return false;
-    } catch (const DbError &e) {
-        DBGridEh1->setUpdatesEnabled(true);
-        app_.dialogs.say(this, QStringLiteral("该信息正被其它表单使用或网络出现故障，不能保存。"));
-        app_.dialogs.error(this, e.message());
-        return false;
-    }
-    DBGridEh1->setUpdatesEnabled(true);
-    for (const QString &w : warnings.texts)
-        app_.dialogs.warn(this, w);
-    app_.dialogs.say(this, QStringLiteral("单据保存成功。"));
-    Enumber->setText(NextOrderID(db, kind_.masterTable));
-    passwordFlag_ = false;
-    openLines();
-    Edit4->clear();
-    DBGridEh1->focusField(QStringLiteral("MerchandiseID"));
-    return true;
-}
-
-bool TFGoodsBill::checkHandlers()
-{
-    // A handler typed and saved by Ctrl+S without leaving the box counts too.
-    resolveClerk();
-    if (ComboBox2->currentText().trimmed().isEmpty()) {
-        app_.dialogs.say(this, kind_.messages.noClerk);
-        return false;
-    }
-    return true;
-}
-
-void TFGoodsBill::print()
-{
-    ReportData data;
-    bool ok = false;
-    const Money settled = Money::parse(NumEdit1->text(), &ok);
-    data.set(QStringLiteral("TableID"), Enumber->text());
-    data.set(QStringLiteral("TableDate"), DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")));
-    data.set(kind_.storehouseVariable, ComboBox1->currentText());
-    data.set(QStringLiteral("Client"), Edit1->text());
-    data.set(QStringLiteral("Clerk"), ComboBox2->currentText());
-    data.set(QStringLiteral("Resume"), Edit4->text());
-    data.set(QStringLiteral("Account"), ComboBox3->currentText());
-    data.set(QStringLiteral("Cost"), NumEdit1->text());
-    data.set(QStringLiteral("TotalCost"), Label11->text());
-    data.set(QStringLiteral("BigMoney"), MoneyToChinese(ok ? settled : Money()));
-    addReportVariables(data);
-    if (!kind_.reportVariables.isEmpty())
-        for (const QString &name : data.variables.keys())
-            if (!kind_.reportVariables.contains(name))
-                data.variables.remove(name);
-    fillBand(data, QStringLiteral("lines"), *lines_);
-    QList<ReportData::Row> &band = data.band(QStringLiteral("lines"));
-    for (int r = 0; r < band.size() && r < lines_->recordCount(); ++r)
-        for (const auto &[variable, field, yes, no] : kind_.lineTexts)
-            band[r].insert(variable, sqlvalue::toBool(lines_->valueAt(r, lines_->fieldIndex(field))) ? yes : no);
-    DBGridEh1->setUpdatesEnabled(false);
-    PrintReport(app_, this, kind_.reportName, data);
-    DBGridEh1->setUpdatesEnabled(true);
 }
 
 void registerGoodsWindows(WindowCatalog &catalog)

@@ -4,6 +4,7 @@
 
 #include "bill_frame.h"
 
+#include <QDateTime>
 #include <QHash>
 
 struct GoodsBillHeader;
@@ -29,6 +30,14 @@ public:
     void batchAdd();
     void print() override;
 
+    // Modify mode: a saved bill shown to be changed (its number, partner and
+    // 选择 locked); false when there is no such bill. The save writes the
+    // added, changed and deleted lines and the window then holds a new bill.
+    bool openSaved(const QString &number);
+    bool isModifying() const { return !savedNumber_.isEmpty(); }
+    // Leaves the lines being edited in the data set (a picker filling lines).
+    bool storeLine() { return storeEditedLine(false); }
+
     QComboBox *ComboBox3; // account
     NumericEdit *NumEdit1; // settled amount
     QLabel *Label11;      // open amount
@@ -52,6 +61,12 @@ private:
     bool storeEditedLine(bool dropBlank);
     void ellipsis(const QString &field) override;
     bool saveBill() override;
+    bool askSave();
+    bool writeBill(); // after the kind's save steps: the header checks and the transaction
+    void startNewBill();
+    void lockSavedBill(bool on);
+    void addPickedLines(); // 增加 of a kind with its own picker
+    void pickAgain();
     int preferredWidth() const;
     QString cachedName(const QString &kind, const QVariant &id);
 
@@ -60,6 +75,8 @@ private:
     QHash<QString, QVariant> lastLine_; // values new lines copy
     Money total_;
     QHash<QString, QString> nameCache_;
+    QString savedNumber_; // modify mode: the bill's number when opened
+    QDateTime savedDate_;
 };
 
 class TFGoods_stock_form : public TFGoodsBill {
