@@ -30,12 +30,27 @@ Money parseNumber(const QString &text, const NumberFormat &format, bool *ok)
     return good ? m : Money();
 }
 
+BoxValidator::BoxValidator(QObject *parent) : QValidator(parent)
+{
+    if (auto *box = qobject_cast<QLineEdit *>(parent))
+        connect(this, &BoxValidator::refused, box, [box](const QString &why) {
+            QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), why, box);
+        });
+}
+
 QValidator::State NumberValidator::validate(QString &input, int &) const
 {
     if (input.isEmpty())
         return Intermediate;
-    if (!patternFor(format_).match(input).hasMatch())
-        return Invalid;
+    if (!patternFor(format_).match(input).hasMatch()) {
+        static const QRegularExpression numberChars(QStringLiteral("^-?[0-9]*(\\.[0-9]*)?$"));
+        if (!numberChars.match(input).hasMatch())
+            return refuse(QStringLiteral("只能输入数字。"));
+        if (input.startsWith(QLatin1Char('-')))
+            return refuse(QStringLiteral("不能为负数。"));
+        return refuse(format_.decimals == 0 ? QStringLiteral("只能输入整数。")
+                                            : QStringLiteral("最多 %1 位小数。").arg(format_.decimals));
+    }
     bool ok = false;
     parseNumber(input, format_, &ok);
     if (ok)
@@ -43,7 +58,7 @@ QValidator::State NumberValidator::validate(QString &input, int &) const
     // Only an unfinished sign or point may stand; a number over the limit may not.
     if (input == QLatin1String("-") || input == QLatin1String(".") || input == QLatin1String("-."))
         return Intermediate;
-    return Invalid;
+    return refuse(QStringLiteral("不能大于 %1。").arg(format_.max.toString(format_.decimals)));
 }
 
 NumericEdit::NumericEdit(const NumberFormat &format, QWidget *parent) : QLineEdit(parent), format_(format)
@@ -63,11 +78,9 @@ bool PlainTextValidator::hasControl(const QString &text)
 QValidator::State PlainTextValidator::validate(QString &input, int &) const
 {
     if (hasControl(input))
-        return Invalid;
-    if (width_ > 0 && input.size() > width_) {
-        emit tooLong(width_);
-        return Invalid;
-    }
+        return refuse(QStringLiteral("不能含有控制字符。"));
+    if (width_ > 0 && input.size() > width_)
+        return refuse(QStringLiteral("最多 %1 个字符。").arg(width_));
     return Acceptable;
 }
 
@@ -75,10 +88,5 @@ void holdTextWidth(QLineEdit *box, int width)
 {
     // maxLength would cut a paste short without a word; the validator refuses it whole.
     box->setMaxLength(32767);
-    auto *v = new PlainTextValidator(box, width);
-    QObject::connect(v, &PlainTextValidator::tooLong, box, [box](int w) {
-        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
-                           QStringLiteral("最多 %1 个字符。").arg(w), box);
-    });
-    box->setValidator(v);
+    box->setValidator(new PlainTextValidator(box, width));
 }

@@ -20,9 +20,28 @@ struct NumberFormat {
 // ("abc", "1500。00", "1.234" with two decimals, over the limit, empty).
 Money parseNumber(const QString &text, const NumberFormat &format, bool *ok);
 
-class NumberValidator : public QValidator {
+// A text box's validator that says why it refused an edit: when its parent is
+// a line edit, the reason shows as a hint under the box, so nothing typed or
+// pasted disappears without a word.
+class BoxValidator : public QValidator {
+    Q_OBJECT
 public:
-    explicit NumberValidator(const NumberFormat &format, QObject *parent = nullptr) : QValidator(parent), format_(format) {}
+    explicit BoxValidator(QObject *parent = nullptr);
+
+signals:
+    void refused(const QString &why) const;
+
+protected:
+    State refuse(const QString &why) const
+    {
+        emit refused(why);
+        return Invalid;
+    }
+};
+
+class NumberValidator : public BoxValidator {
+public:
+    explicit NumberValidator(const NumberFormat &format, QObject *parent = nullptr) : BoxValidator(parent), format_(format) {}
     State validate(QString &input, int &pos) const override;
     const NumberFormat &format() const { return format_; }
 
@@ -45,22 +64,17 @@ private:
 // Refuses NUL and other control characters (pasted text included) and, with a
 // width, text longer than it; installed on the plain text boxes. A paste that
 // would break either is refused whole, never cut short.
-class PlainTextValidator : public QValidator {
-    Q_OBJECT
+class PlainTextValidator : public BoxValidator {
 public:
-    explicit PlainTextValidator(QObject *parent = nullptr, int width = 0) : QValidator(parent), width_(width) {}
+    explicit PlainTextValidator(QObject *parent = nullptr, int width = 0) : BoxValidator(parent), width_(width) {}
     State validate(QString &input, int &pos) const override;
     static bool hasControl(const QString &text);
     int width() const { return width_; }
-
-signals:
-    // Emitted when an edit is refused for its length.
-    void tooLong(int width) const;
 
 private:
     int width_ = 0;
 };
 
 // Holds a plain text box to its column's width (0: no limit) and refuses control
-// characters; an over-long paste is refused with a hint at the box.
+// characters; an over-long paste is refused whole with a hint at the box.
 void holdTextWidth(QLineEdit *box, int width);

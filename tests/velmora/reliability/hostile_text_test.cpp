@@ -1,9 +1,9 @@
 // Hostile text through every window of the catalogue, on both engines: each
 // text of the corpus is pasted into the windows' boxes and grid text cells and
 // their search, save and export buttons are pressed. Nothing may crash or
-// escape as an exception, a wildcard finds only rows holding it, every table
-// is still there, a window that saved nothing changed nothing, and the books
-// still agree with the bills.
+// escape as an exception, a wildcard finds only rows holding it, a refused
+// paste says why, every table is still there, a window changed only the tables
+// its save writes, and the books still agree with the bills.
 #include "basedata_windows.h"
 #include "bill_drive.h"
 #include "books_check.h"
@@ -15,6 +15,7 @@
 #include "testapp.h"
 #include "window_catalog.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -27,6 +28,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolTip>
 #include <iostream>
 
 namespace
@@ -120,6 +122,41 @@ QString rowWithout(const QAbstractItemModel *model, const QString &text)
 bool isSave(const QPushButton *b)
 {
     return b->text().remove(u'&').contains(QStringLiteral("保存"));
+}
+
+// The tables a window's save writes: a list window its own tables, a bill its
+// master and lines with the stock ledger and the balances. A window not named
+// here writes nothing.
+QStringList writableBy(const QString &command, QWidget *window)
+{
+    static const QHash<QString, QStringList> lists{
+        {QStringLiteral("仓库资料"), {QStringLiteral("Storehouse")}},
+        {QStringLiteral("颜色/配置"), {QStringLiteral("Color"), QStringLiteral("Config")}},
+        {QStringLiteral("商品资料"), {QStringLiteral("Merchandise"), QStringLiteral("MerchandiseType")}},
+        {QStringLiteral("往来单位"), {QStringLiteral("Client")}},
+        {QStringLiteral("应收应付期初"), {QStringLiteral("Client")}},
+        {QStringLiteral("职务设置"), {QStringLiteral("Affair")}},
+        {QStringLiteral("员工资料"), {QStringLiteral("Clerk"), QStringLiteral("CompanyConstruction")}},
+        {QStringLiteral("收支项目设置"), {QStringLiteral("CostItem"), QStringLiteral("CostType")}},
+        {QStringLiteral("资金帐户期初"), {QStringLiteral("CostAccount")}},
+        {QStringLiteral("权限设置"), {QStringLiteral("purename"), QStringLiteral("purview"), QStringLiteral("user_info")}},
+    };
+    const QStringList ledger{QStringLiteral("StockMaster"), QStringLiteral("StockDetail"), QStringLiteral("StockDetailFull"),
+                             QStringLiteral("StockCost"), QStringLiteral("Client"), QStringLiteral("CostAccount")};
+    if (auto *bill = dynamic_cast<TFGoodsBill *>(window))
+        return ledger + QStringList{bill->kind().masterTable, bill->kind().detailTable};
+    if (auto *bill = dynamic_cast<TFMoneyBill *>(window))
+        return ledger + QStringList{bill->kind().masterTable, bill->kind().detailTable};
+    return lists.value(command);
+}
+
+// A paste the box refused must have said why: a hint at the box or a message.
+void expectRefusalTold(const QString &was, const QString &pasted, const QString &now, bool messaged,
+                       const QString &where)
+{
+    if (now == was && pasted != was && !messaged && !(QToolTip::isVisible() && !QToolTip::text().isEmpty()))
+        ADD_FAILURE() << "a paste of " << pasted.size() << " characters into " << where.toStdString()
+                      << " was refused without a word";
 }
 
 class HostileText : public testing::TestWithParam<Engine>
@@ -216,8 +253,13 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
                     }
                     misses = 0;
                     editor->selectAll();
-                    QApplication::clipboard()->setText(textFor(texts[i++], editor));
+                    const QString pasted = textFor(texts[i++], editor), was = editor->text();
+                    const qsizetype messagesBefore = app.dialogs.asked.size();
+                    QToolTip::hideText();
+                    QApplication::clipboard()->setText(pasted);
                     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+                    expectRefusalTold(was, pasted, editor->text(), app.dialogs.asked.size() > messagesBefore,
+                                      QStringLiteral("a grid cell"));
                     if (editor->text().contains(QChar(0)))
                         ADD_FAILURE() << "a NUL got into a grid cell";
                     view->commitEditor();
@@ -250,8 +292,13 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
                 focusOn(box);
                 box->selectAll();
                 const QString pasted = textFor(texts[i], box), was = box->text();
+                QToolTip::hideText();
                 QApplication::clipboard()->setText(pasted);
                 QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                // A date box is a picker: each of its sections takes only its own digits.
+                if (!qobject_cast<QAbstractSpinBox *>(box->parentWidget()))
+                    expectRefusalTold(was, pasted, box->text(), app.dialogs.asked.size() > messagesBefore,
+                                      box->objectName());
                 // A paste is taken whole or refused whole, never cut short.
                 if (box->text() != was && box->text() != pasted)
                     ADD_FAILURE() << "a paste of " << pasted.size() << " characters into "
@@ -275,10 +322,14 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
                 ADD_FAILURE() << "escaped: " << e.what() << " after text " << i;
             }
         }
-        if (!saved) {
-            EXPECT_EQ(tableFingerprints(app.db().handle()), before)
-                << "a table changed though no save was pressed";
-        }
+        // Only what this window's save writes may have changed, and nothing at all
+        // when its save was never pressed.
+        const QStringList writable = saved ? writableBy(command, window.get()) : QStringList();
+        const QMap<QString, QByteArray> after = tableFingerprints(app.db().handle());
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (before.value(it.key()) != it.value() && !writable.contains(it.key(), Qt::CaseInsensitive))
+                ADD_FAILURE() << "table " << it.key().toStdString() << " changed, which this window's save "
+                              << (saved ? "does not write" : "was never pressed to write");
     }
     EXPECT_GT(windows, 10);
     EXPECT_EQ(app.db().handle().tables(), tables) << "a table went missing";

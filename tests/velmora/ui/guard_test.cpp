@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -144,4 +145,39 @@ TEST(HoldTextWidth, AnOverLongPasteIsRefusedWholeNeverCutShort)
     holdTextWidth(&typed, 3);
     QTest::keyClicks(&typed, QStringLiteral("abcd"));
     EXPECT_EQ(typed.text(), QStringLiteral("abc")); // typing stops at the width
+}
+
+TEST(BoxValidator, ARefusedEditSaysWhyAtTheBox)
+{
+    struct Case {
+        const char *format; // "money", "quantity" or a text width
+        QString pasted, why;
+    } cases[] = {
+        {"money", QStringLiteral("abc"), QStringLiteral("只能输入数字。")},
+        {"money", QStringLiteral("1,500"), QStringLiteral("只能输入数字。")},
+        {"money", QStringLiteral("-5"), QStringLiteral("不能为负数。")},
+        {"money", QStringLiteral("1.234"), QStringLiteral("最多 2 位小数。")},
+        {"money", QStringLiteral("70000"), QStringLiteral("不能大于 65535.00。")},
+        {"quantity", QStringLiteral("1.5"), QStringLiteral("只能输入整数。")},
+        {"5", QStringLiteral("123456"), QStringLiteral("最多 5 个字符。")},
+        {"5", QStringLiteral("a\u0000b"), QStringLiteral("不能含有控制字符。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        std::unique_ptr<QLineEdit> box;
+        if (qstrcmp(c.format, "money") == 0)
+            box = std::make_unique<NumericEdit>(NumberFormat::money(Money::fromUnits(65535)));
+        else if (qstrcmp(c.format, "quantity") == 0)
+            box = std::make_unique<NumericEdit>(NumberFormat::quantity());
+        else {
+            box = std::make_unique<QLineEdit>();
+            holdTextWidth(box.get(), QByteArray(c.format).toInt());
+        }
+        box->show();
+        QToolTip::hideText();
+        box->insert(c.pasted);
+        EXPECT_TRUE(box->text().isEmpty());
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), c.why);
+    }
 }
