@@ -2,6 +2,8 @@
 // so tests can answer it.
 #pragma once
 
+#include "plinth/path_unit.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -64,8 +66,6 @@ QString qtFilterFromPipes(const QString &filter);
 // Folder picker: true and the chosen folder, false when cancelled.
 bool KRBrowseForFolder(QWidget *window, const QString &title, QString &folder);
 
-// True when the text may serve as one file or folder name.
-bool IsValidPathUnit(const QString &name);
 
 // The file-and-folder browser.
 class CDragDropExplorerFileFolder {
