@@ -153,13 +153,13 @@ void postOnce(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill,
     auto value = [&lines](int row, const char *field) { return lines.valueAt(row, lines.fieldIndex(QString::fromLatin1(field))); };
     for (int row = 0; row < lines.recordCount(); ++row) {
         lines.setValueQuietly(row, QStringLiteral("OrderID"), h.orderId);
+        if (kind.flow == StockFlow::None)
+            continue;
         const QString goods = sqlvalue::toString(value(row, "MerchandiseID")).trimmed();
         const QString imei = sqlvalue::toString(value(row, "IMEI")).trimmed();
         const int amount = int(sqlvalue::toInt(value(row, "Amount")));
         const QString name = sqlvalue::toString(value(row, "MerchandiseName"));
-        if (kind.flow == StockFlow::None) {
-            continue;
-        } else if (kind.flow == StockFlow::In) {
+        if (kind.flow == StockFlow::In) {
             store::StockInLine in;
             in.merchandiseId = goods;
             in.storehouseId = bill.storehouseId;

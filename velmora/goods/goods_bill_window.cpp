@@ -137,8 +137,9 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     connect(NumEdit1, &QLineEdit::textEdited, this, &TFGoodsBill::settledEdited);
     connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
         if (!kind_.goodsLines()) {
+            // Picking writes the first of the pick fields: not where that is locked.
             if (kind_.pickFields.contains(field, Qt::CaseInsensitive) && !DBGridEh1->isReadOnly() &&
-                !(kind_.cellLocked && kind_.cellLocked(*lines_, lines_->recNo(), field, isModifying())))
+                !(kind_.cellLocked && kind_.cellLocked(*lines_, lines_->recNo(), kind_.pickFields.first(), isModifying())))
                 guard::run(app_.dialogs, this, [this] { pickAgain(); });
             return;
         }

@@ -165,6 +165,8 @@ void TFGoodsBill::lockSavedBill(bool on)
 
 bool TFGoodsBill::openSaved(const QString &number)
 {
+    if (!kind_.modifiable)
+        return false;
     Database &db = app_.data.ADOConnection1;
     const RowSet m = db.query(QStringLiteral("select OrderID, %1, ClientID, %2 from %3 where OrderID=:o")
                                   .arg(kind_.dateColumn, kind_.clerkColumn, kind_.masterTable),

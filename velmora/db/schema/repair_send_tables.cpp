@@ -3,6 +3,50 @@
 
 using namespace schemadsl;
 
-void addSendForRepairTables(SchemaPart &)
+namespace {
+
+ViewDef sendView(const QString &name, const QString &select)
 {
+    const QString sql = QStringLiteral("CREATE VIEW %1 AS %2").arg(name, select);
+    return {name, [sql](const Dialect &) { return QStringList{sql}; }, {}};
+}
+
+} // namespace
+
+void addSendForRepairTables(SchemaPart &p)
+{
+    p.tables << TableDef{QStringLiteral("SendMaintainMaster"),
+                         {text(QStringLiteral("Orderid"), 25, true), datetime(QStringLiteral("gaindate")),
+                          text(QStringLiteral("clientid"), 25), text(QStringLiteral("clerkid"), 25)},
+                         {QStringLiteral("Orderid")},
+                         {fk(QStringLiteral("clientid"), QStringLiteral("Client"), QStringLiteral("ClientID")),
+                          fk(QStringLiteral("clerkid"), QStringLiteral("Clerk"), QStringLiteral("ClerkID"))},
+                         {index(QStringLiteral("ix_sendmaintainmaster_date"), {QStringLiteral("gaindate")})}};
+    // MaintainID has no foreign key: a ticket may be deleted while bills still name it.
+    p.tables << TableDef{QStringLiteral("SendMaintainDetail"),
+                         {identity(QStringLiteral("RecordID")), text(QStringLiteral("OrderID"), 25, true),
+                          text(QStringLiteral("MaintainID"), 25), text(QStringLiteral("BuyerID"), 15),
+                          text(QStringLiteral("telkh"), 15), text(QStringLiteral("MerchandiseID"), 25),
+                          text(QStringLiteral("SN"), 25), text(QStringLiteral("IMEI"), 25), text(QStringLiteral("BXZK"), 48),
+                          integer(QStringLiteral("MaintainAmount")), text(QStringLiteral("GZQK"), 48),
+                          text(QStringLiteral("ReturnStates"), 20), datetime(QStringLiteral("ReturnDate")),
+                          text(QStringLiteral("Remark"), 255)},
+                         {},
+                         {owner(QStringLiteral("OrderID"), QStringLiteral("SendMaintainMaster"), QStringLiteral("Orderid"))},
+                         {index(QStringLiteral("ix_sendmaintaindetail_order"), {QStringLiteral("OrderID")}),
+                          index(QStringLiteral("ix_sendmaintaindetail_ticket"), {QStringLiteral("MaintainID")}),
+                          index(QStringLiteral("ix_sendmaintaindetail_imei"), {QStringLiteral("IMEI")})}};
+
+    // Tickets to choose from, open and closed, under the selection grid's captions.
+    p.views << sendView(QStringLiteral("wxsxd_view"),
+                        QStringLiteral("SELECT OrderID AS \"维修单号\", MerchandiseID AS \"手机类型\", BuyerID AS \"客户姓名\", "
+                                       "telxh AS \"联系电话\", States, SFBX FROM Maintain"));
+    // One row per bill line with its bill's date, partner and handler.
+    p.views << sendView(QStringLiteral("wxsx1_view"),
+                        QStringLiteral("SELECT D.RecordID, D.OrderID, M.gaindate AS GainDate, D.MaintainID, D.BuyerID AS BuyerName, "
+                                       "D.telkh AS Phone, D.MerchandiseID, D.SN, D.IMEI, D.BXZK, D.MaintainAmount, "
+                                       "D.ReturnStates, D.GZQK, D.ReturnDate, D.Remark, C.ClientName, K.ClerkName "
+                                       "FROM SendMaintainDetail D JOIN SendMaintainMaster M ON M.Orderid = D.OrderID "
+                                       "LEFT JOIN Client C ON C.ClientID = M.clientid "
+                                       "LEFT JOIN Clerk K ON K.ClerkID = M.clerkid"));
 }

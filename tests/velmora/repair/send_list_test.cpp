@@ -1,0 +1,182 @@
+// The 送修单 list on both engines: its search, 删除 of one line, 修改 and 增加.
+#include "send_fixture.h"
+
+#include "date_range.h"
+#include "list_window.h"
+#include "maintain_stat_return.h"
+#include "repair_windows.h"
+#include "window_catalog.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+class SendListTest : public SendFixture {
+protected:
+    void master(const char *id, const QDateTime &date, const char *client, const char *clerk)
+    {
+        db().exec(QStringLiteral("INSERT INTO SendMaintainMaster(Orderid, gaindate, clientid, clerkid) VALUES(:o,:d,:c,:k)"),
+                  {{QStringLiteral("o"), QString::fromUtf8(id)},
+                   {QStringLiteral("d"), date},
+                   {QStringLiteral("c"), QString::fromLatin1(client)},
+                   {QStringLiteral("k"), QString::fromLatin1(clerk)}});
+    }
+    void detail(const char *order, const char *ticket, const char *model, const char *warranty, const char *imei, const QString &state,
+                const QVariant &back)
+    {
+        db().exec(QStringLiteral("INSERT INTO SendMaintainDetail(OrderID, MaintainID, MerchandiseID, BXZK, IMEI, ReturnStates, ReturnDate) "
+                                 "VALUES(:o,:t,:m,:b,:i,:s,:r)"),
+                  {{QStringLiteral("o"), QString::fromUtf8(order)},
+                   {QStringLiteral("t"), QString::fromLatin1(ticket)},
+                   {QStringLiteral("m"), QString::fromUtf8(model)},
+                   {QStringLiteral("b"), QString::fromUtf8(warranty)},
+                   {QStringLiteral("i"), QString::fromUtf8(imei)},
+                   {QStringLiteral("s"), state},
+                   {QStringLiteral("r"), back}});
+    }
+    QString shown(TFMaintain_stat_return &w, const char *field = "OrderID")
+    {
+        QStringList out;
+        DataSet *ds = w.ADOQuery1;
+        for (int r = 0; r < ds->recordCount(); ++r)
+            out << sqlvalue::toString(ds->valueAt(r, ds->fieldIndex(QString::fromLatin1(field))));
+        return out.join(u',');
+    }
+};
+
+TEST_P(SendListTest, SearchBoxesAloneAndTogetherMatchLiterally)
+{
+    db().exec(QStringLiteral("INSERT INTO Client(ClientID, ClientTypeID, ClientName, CostType, FactCost, ClientUpper) VALUES"
+                             "('R2','01','100%维修',0,0,0)"));
+    const QDate today(2026, 12, 11);
+    master("S1", QDateTime(today, QTime(10, 0)), "R1", "E1");
+    detail("S1", "T1", "N95", "是", "111", kBack, QDateTime(today, QTime(23, 59)));
+    master("S2", QDateTime(QDate(2026, 12, 1), QTime(9, 0)), "R2", "E2");
+    detail("S2", "T2", "E_71", "否", "22'2", kNotBack, QVariant());
+    master("S3", QDateTime(QDate(2026, 12, 2), QTime(9, 0)), "R1", "E1");
+    detail("S3", "T3", "E171", "检测", "333", kNotBack, QVariant());
+
+    TFMaintain_stat_return w(app->ctx);
+    EXPECT_EQ(shown(w), QStringLiteral("S2,S3,S1")); // every line, by dispatch date
+    using W = TFMaintain_stat_return;
+    struct Entry {
+        int bar; // 0: the first bar, 1: the second, 2: 返回状态 (text "未返回"/"已返回")
+        int index;
+        const char *text;
+    };
+    struct Case {
+        const char *name;
+        QList<Entry> entries;
+        const char *found;
+    };
+    const Case cases[] = {
+        {"dispatched today", {{0, W::GainDate, ""}}, "S1"},
+        {"number", {{0, W::Number, "S2"}}, "S2"},
+        {"handler", {{0, W::Clerk, "李"}}, "S2"},
+        {"back at 23:59 of the last day", {{0, W::ReturnDate, ""}}, "S1"},
+        {"model with a literal _", {{0, W::Model, "_"}}, "S2"},
+        {"warranty", {{1, W::Warranty, "检测"}}, "S3"},
+        {"partner with a literal %", {{1, W::Partner, "%"}}, "S2"},
+        {"not back", {{2, 0, "未返回"}}, "S2,S3"},
+        {"back", {{2, 0, "已返回"}}, "S1"},
+        {"IMEI with a quote", {{1, W::Imei, "'"}}, "S2"},
+        {"injection is text", {{0, W::Number, "' or 1=1 --"}}, ""},
+        {"all together",
+         {{0, W::Number, "S1"}, {0, W::GainDate, ""}, {0, W::Clerk, "张"}, {0, W::ReturnDate, ""}, {0, W::Model, "N9"},
+          {1, W::Warranty, "是"}, {1, W::Partner, "维修"}, {2, 0, "已返回"}, {1, W::Imei, "11"}},
+         "S1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (SearchBar *bar : {w.search, w.searchMore})
+            for (int i = 0; i < 5; ++i)
+                if (bar == w.search || i < 3)
+                    bar->check(i)->setChecked(false);
+        w.ReturnCheck->setChecked(false);
+        for (const Entry &e : c.entries) {
+            if (e.bar == 2) {
+                w.ReturnCheck->setChecked(true);
+                (QString::fromUtf8(e.text) == kBack ? w.BackRadio : w.NotBackRadio)->setChecked(true);
+                continue;
+            }
+            SearchBar *bar = e.bar == 0 ? w.search : w.searchMore;
+            bar->check(e.index)->setChecked(true);
+            if (bar->edit(e.index))
+                bar->edit(e.index)->setText(QString::fromUtf8(e.text));
+            else if (bar->combo(e.index))
+                bar->combo(e.index)->setCurrentText(QString::fromUtf8(e.text));
+        }
+        const int asked = int(app->dialogs.asked.size());
+        w.find();
+        EXPECT_EQ(shown(w), QString::fromLatin1(c.found));
+        EXPECT_EQ(app->dialogs.asked.size() > asked, !*c.found); // "没有符合条件的记录。"
+    }
+}
+
+TEST_P(SendListTest, DeletingALineKeepsItsBillAndNumber)
+{
+    master("B1", QDateTime(QDate(2026, 12, 11), QTime(9, 0)), "R1", "E1");
+    detail("B1", "T1", "N95", "是", "", kNotBack, QVariant());
+    master("B2", QDateTime(QDate(2026, 12, 11), QTime(10, 0)), "R1", "E1");
+    detail("B2", "T1", "N95", "是", "", kNotBack, QVariant()); // the same ticket sent again
+    detail("B2", "", "", "", "", kNotBack, QVariant());        // a line without a ticket
+
+    TFMaintain_stat_return w(app->ctx);
+    ASSERT_EQ(shown(w), QStringLiteral("B1,B2,B2"));
+    w.ADOQuery1->moveTo(0);
+    app->dialogs.answer(Answer::Cancel);
+    w.deleteLine();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SendMaintainDetail")), 3);
+    app->dialogs.answer(Answer::Ok);
+    w.deleteLine();
+    EXPECT_EQ(app->dialogs.asked.last().icon, MsgIcon::Warning);
+    EXPECT_EQ(shown(w), QStringLiteral("B2,B2"));
+    // Only that line: B2's line of the same ticket stays, B1 itself stays.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SendMaintainDetail WHERE MaintainID='T1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SendMaintainMaster")), 2);
+    // A line without a ticket can go too.
+    ASSERT_TRUE(w.ADOQuery1->locate(QStringLiteral("MaintainID"), QString()));
+    app->dialogs.answer(Answer::Ok);
+    w.deleteLine();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SendMaintainDetail WHERE OrderID='B2'")), 1);
+
+    // The emptied bill's number is still used.
+    auto b = bill();
+    b->Enumber->setText(QStringLiteral("B1"));
+    answerSave(true);
+    EXPECT_FALSE(b->save());
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("单据号不能相同。"));
+}
+
+TEST_P(SendListTest, ModifyOpensTheRowsBillAndRightsGuardTheButtons)
+{
+    master("B1", QDateTime(QDate(2026, 12, 3), QTime(9, 0)), "R1", "E2");
+    detail("B1", "T2", "E71", "否", "", kNotBack, QVariant());
+    TFMaintain_stat_return w(app->ctx);
+    app->dialogs.onDialog([](QDialog *d) {
+        auto *b = static_cast<TFMaintain_return *>(d);
+        EXPECT_TRUE(b->isModifying());
+        EXPECT_EQ(b->Enumber->text(), QStringLiteral("B1"));
+        EXPECT_EQ(b->ComboBox2->currentText(), QStringLiteral("李四"));
+        b->lines()->moveTo(0);
+        b->lines()->setValue(QStringLiteral("ReturnStates"), kBack);
+        b->lines()->post();
+        return int(QDialog::Rejected);
+    });
+    w.modifyBill();
+    EXPECT_FALSE(app->dialogs.pendingAnswers());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ReturnStates FROM SendMaintainDetail")), kNotBack); // closed without saving
+
+    w.setFullRights(false);
+    for (QPushButton *b : {w.AddButton, w.DeleteButton, w.ModifyButton})
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(w.PrintButton->isEnabled());
+    w.modifyBill(); // a double click with query rights opens nothing
+    w.deleteLine();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SendMaintainDetail")), 1);
+
+    WindowCatalog catalog;
+    registerRepairWindows(catalog);
+    EXPECT_TRUE(catalog.window(QStringLiteral("送修单")));
+}
+
+VELMORA_ON_BOTH_ENGINES(SendListTest);
