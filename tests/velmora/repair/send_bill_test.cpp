@@ -2,6 +2,10 @@
 // checks in their order, modify mode and the fresh bill after every save.
 #include "send_fixture.h"
 
+#include "report_preview.h"
+
+#include <QTextDocument>
+
 TEST_P(SendFixture, ThreeChosenTicketsMakeThreeLinesCopiedFromTheirTickets)
 {
     auto w = bill();
@@ -239,6 +243,23 @@ TEST_P(SendFixture, SelectionFindsOpenAndClosedTicketsByItsBoxes)
         EXPECT_EQ(got.join(u','), QString::fromLatin1(c.found));
         EXPECT_EQ(app->dialogs.asked.size() > asked, !*c.found);
     }
+}
+
+TEST_P(SendFixture, PrintsTheBillsHeaderUnderItsOwnNames)
+{
+    auto w = bill();
+    w->DateTimePicker1->setDate(QDate(2026, 12, 5));
+    choose({1});
+    w->addLine();
+    QString printed;
+    app->dialogs.onDialog([&printed](QDialog *d) {
+        printed = static_cast<TFfrPrview *>(d)->report()->document().toPlainText();
+        return int(QDialog::Accepted);
+    });
+    w->print();
+    for (const QString &text : {w->Enumber->text(), QStringLiteral("2026-12-05"), QStringLiteral("维修站"), QStringLiteral("张三"),
+                                QStringLiteral("T2"), QStringLiteral("赵六"), QStringLiteral("不开机")})
+        EXPECT_TRUE(printed.contains(text)) << text.toStdString() << "\n" << printed.toStdString();
 }
 
 VELMORA_ON_BOTH_ENGINES(SendFixture);
