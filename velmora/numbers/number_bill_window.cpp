@@ -1,0 +1,490 @@
+#include "number_bill_window.h"
+
+#include "app_context.h"
+#include "bill_dialogs.h"
+#include "dataset.h"
+#include "dataset_model.h"
+#include "dbgrid.h"
+#include "dialogs.h"
+#include "guard.h"
+#include "helpers.h"
+#include "keys.h"
+#include "number_add.h"
+#include "number_bill_save.h"
+#include "number_select.h"
+#include "number_type.h"
+#include "order_number.h"
+#include "select_dropdown.h"
+#include "tfdata.h"
+#include "widgets.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNumber = QStringLiteral("Number");
+const QString kNotInStock = QStringLiteral("库存中没有该号码。");
+
+bool blank(const QString &s) { return s.trimmed().isEmpty(); }
+
+BillHeaderLayout headerOf(const NumberBillKind &kind)
+{
+    BillHeaderLayout h;
+    h.windowName = kind.windowName;
+    h.caption = kind.caption;
+    h.dateLabel = kind.dateLabel;
+    h.hasPartner = false;
+    h.hasStorehouse = true;
+    h.storehouseLabel = kind.storehouseLabel;
+    h.clerkLabel = QStringLiteral("经手人：");
+    return h;
+}
+
+QComboBox *pickOnly(QWidget *parent, const char *name)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+} // namespace
+
+TFNumberBill::TFNumberBill(AppContext &app, const NumberBillKind &kind, QWidget *parent)
+    : BillFrame(app, headerOf(kind), parent), kind_(kind)
+{
+    holdTextWidth(Edit4, 255);
+    if (kind.isStockIn()) {
+        TypeBox = pickOnly(this, "TypeBox");
+        headerLayout_->addWidget(new QLabel(QStringLiteral("类型："), this), 1, 4);
+        headerLayout_->addWidget(TypeBox, 1, 5);
+    }
+    if (kind.hasInStorehouse()) {
+        InStoreBox = pickOnly(this, "InStoreBox");
+        headerLayout_->addWidget(new QLabel(kind.inStorehouseLabel, this), 1, 4);
+        headerLayout_->addWidget(InStoreBox, 1, 5);
+    }
+    auto *footer = new QHBoxLayout;
+    footer->addWidget(new QLabel(QStringLiteral("摘要："), this));
+    footer->addWidget(Edit4, 1);
+    if (kind.isSale()) {
+        AccountBox = pickOnly(this, "AccountBox");
+        footer->addWidget(new QLabel(QStringLiteral("资金帐户："), this));
+        footer->addWidget(AccountBox);
+    }
+
+    SaveButton = makeButton(this, QStringLiteral("SaveButton"), QStringLiteral("保存"));
+    CloseButton = makeButton(this, QStringLiteral("CloseButton"), QStringLiteral("关闭"));
+    DeleteButton = makeButton(this, QStringLiteral("DeleteButton"), QStringLiteral("删除"));
+    AddButton = makeButton(this, QStringLiteral("AddButton"), QStringLiteral("增加"));
+    PrintButton = makeButton(this, QStringLiteral("PrintButton"), QStringLiteral("打印"));
+    ExportButton = makeButton(this, QStringLiteral("ExportButton"), QStringLiteral("导出"));
+    auto *buttons = new QHBoxLayout;
+    if (!kind.isStockIn())
+        buttons->addWidget(new QLabel(QStringLiteral("注：可按着Ctrl键对号码进行多选"), this));
+    buttons->addStretch();
+    for (QPushButton *b : {DeleteButton, SaveButton, PrintButton, AddButton, CloseButton, ExportButton})
+        buttons->addWidget(b);
+
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(headerLayout_);
+    l->addWidget(DBGridEh1, 1);
+    l->addLayout(footer);
+    l->addLayout(buttons);
+
+    DialogService &d = app_.dialogs;
+    FormKeys *keys = connectCommon(true);
+    keys->bindEnter(ComboBox2->lineEdit(), guard::slot(d, this, [this] {
+        resolveClerk();
+        DBGridEh1->focusField(kNumber);
+    }));
+    connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
+        if (!DBGridEh1->hasEllipsis(field))
+            guard::run(app_.dialogs, this, [this] { addLine(); });
+    });
+    DBGridEh1->view()->installEventFilter(this);
+    DBGridEh1->setMultiSelect(true);
+
+    // Opening: the boxes with their first entries, the date, the next number, no lines.
+    FillStorehouseCombo(app_.data, ComboBox1);
+    FillClerkCombo(app_.data, ComboBox2, app_.vars.CurClerkID);
+    if (TypeBox) {
+        FillNumberTypeList(app_.data, TypeBox);
+        if (TypeBox->count() > 0)
+            TypeBox->setCurrentIndex(0);
+    }
+    if (InStoreBox)
+        FillStorehouseCombo(app_.data, InStoreBox);
+    if (AccountBox)
+        FillAccountCombo(app_.data, AccountBox);
+    DateTimePicker1->setDate(app_.clock.now().date());
+    Enumber->setText(NextOrderID(app_.data.ADOConnection1, kind_.masterTable));
+
+    createLines(kind_.detailTable);
+    lines_->addCalculatedField(QStringLiteral("LineID"), QStringLiteral("行号"));
+    if (kind_.isSale())
+        for (const char *name : {"ClerkName", "BuyerName"})
+            lines_->addCalculatedField(QString::fromLatin1(name), {}, ColumnKind::Text);
+    lines_->onCalcFields = [this](DataSet &ds, int row) { calcLine(ds, row); };
+    lines_->beforePost = [this](DataSet &ds) { checkLine(ds); };
+    lines_->onFieldChanged = [this](DataSet &ds, const QString &field) { fieldChanged(ds, field); };
+    for (const NumberColumn &c : kind_.columns)
+        if (c.summed)
+            DBGridEh1->setNumberFormat(c.field, NumberFormat::money());
+    openLines();
+    passwordFlag_ = true;
+    resize(792, 473);
+}
+
+TFNumberBill::~TFNumberBill()
+{
+    lines_->onCalcFields = nullptr;
+    lines_->beforePost = nullptr;
+    lines_->onFieldChanged = nullptr;
+}
+
+void TFNumberBill::openLines()
+{
+    lines_->setParam(QStringLiteral("o"), Enumber->text());
+    lines_->open();
+    setUpFields();
+    DBGridEh1->refreshFooter();
+}
+
+void TFNumberBill::setUpFields()
+{
+    for (const Field &f : lines_->fields())
+        lines_->field(f.name).visible = false;
+    QStringList order{QStringLiteral("LineID")}, sums;
+    lines_->field(QStringLiteral("LineID")).visible = true;
+    for (const NumberColumn &c : kind_.columns) {
+        if (!lines_->hasField(c.field))
+            continue;
+        Field &f = lines_->field(c.field);
+        f.displayLabel = c.caption;
+        f.visible = c.visible;
+        f.readOnly = c.readOnly;
+        if (c.summed) {
+            f.displayFormat = QStringLiteral("#,###.00");
+            sums << c.field;
+        }
+        if (c.visible)
+            order << c.field;
+    }
+    if (!DBGridEh1->model())
+        DBGridEh1->setDataSet(lines_);
+    DBGridEh1->model()->setColumnOrder(order);
+    DBGridEh1->setSumFields(sums);
+    for (const NumberColumn &c : kind_.columns)
+        if (c.ellipsis)
+            DBGridEh1->setEllipsis(c.field);
+}
+
+void TFNumberBill::calcLine(DataSet &ds, int row)
+{
+    ds.setValueAt(row, ds.fieldIndex(QStringLiteral("LineID")), row + 1);
+    if (!kind_.isSale())
+        return;
+    const QVariant clerk = ds.valueAt(row, ds.fieldIndex(QStringLiteral("ClerkID")));
+    const QVariant buyer = ds.valueAt(row, ds.fieldIndex(QStringLiteral("BuyerID")));
+    ds.setValueAt(row, ds.fieldIndex(QStringLiteral("ClerkName")),
+                  blank(sqlvalue::toString(clerk)) ? QString() : GetClerkName(app_.data, sqlvalue::toString(clerk)));
+    ds.setValueAt(row, ds.fieldIndex(QStringLiteral("BuyerName")),
+                  buyer.isNull() || blank(sqlvalue::toString(buyer)) ? QString() : GetBuyerName(app_.data, sqlvalue::toInt(buyer)));
+}
+
+QStringList TFNumberBill::otherNumbers() const
+{
+    QStringList out;
+    const int f = lines_->fieldIndex(kNumber);
+    for (int row = 0; row < lines_->recordCount(); ++row)
+        if (row != lines_->recNo()) {
+            const QString n = sqlvalue::toString(lines_->valueAt(row, f)).trimmed();
+            if (!n.isEmpty())
+                out << n;
+        }
+    return out;
+}
+
+void TFNumberBill::checkLine(DataSet &ds)
+{
+    const QString number = ds.text(kNumber).trimmed();
+    if (number.isEmpty()) {
+        app_.dialogs.warn(this, QStringLiteral("请输入号码。"));
+        if (!kind_.isStockIn())
+            ds.cancel();
+        throw AbortError();
+    }
+    if (!kind_.isStockIn())
+        return;
+    // A number in stock, or already on this bill, cannot be bought in again.
+    const bool inStock = !app_.data.ADOConnection1
+                              .query(QStringLiteral("Select IMEI From StockDetail Where IMEI=:n"), {{QStringLiteral("n"), number}})
+                              .isEmpty();
+    if (inStock || otherNumbers().contains(number)) {
+        app_.dialogs.warn(this, QStringLiteral("号码：") + number + QStringLiteral("已存在。"));
+        throw AbortError();
+    }
+}
+
+void TFNumberBill::fieldChanged(DataSet &ds, const QString &field)
+{
+    if (settingNumber_ || kind_.isStockIn() || field.compare(kNumber, Qt::CaseInsensitive) != 0)
+        return;
+    const QString number = ds.text(kNumber).trimmed();
+    if (number.isEmpty())
+        return;
+    // A number leaving the stock must be in the bill's warehouse; it brings its card.
+    NumberCandidate found;
+    settingNumber_ = true;
+    if (findNumberInStore(app_.data.ADOConnection1, ComboBox1->currentText().trimmed(), number, &found)) {
+        ds.setValue(QStringLiteral("SN"), found.sn);
+    } else {
+        ds.setValue(kNumber, QVariant());
+        settingNumber_ = false;
+        app_.dialogs.inform(this, kNotInStock);
+        return;
+    }
+    settingNumber_ = false;
+}
+
+void TFNumberBill::ellipsis(const QString &field)
+{
+    if (lines_->recNo() < 0 || !kind_.isSale())
+        return;
+    QWidget *anchor = QApplication::focusWidget();
+    if (!anchor || !DBGridEh1->isAncestorOf(anchor))
+        anchor = DBGridEh1->view()->viewport();
+    if (field == QLatin1String("ClerkName")) {
+        QString clerk = lines_->text(QStringLiteral("ClerkID"));
+        if (PickClerk(app_, anchor, clerk))
+            lines_->setValue(QStringLiteral("ClerkID"), clerk);
+    } else if (field == QLatin1String("BuyerName")) {
+        TFSell_client_data dlg(app_, lines_->value(QStringLiteral("BuyerID")), this);
+        if (app_.dialogs.exec(&dlg) == QDialog::Accepted)
+            lines_->setValue(QStringLiteral("BuyerID"), dlg.buyerId());
+    }
+}
+
+bool TFNumberBill::headerReadyForBatch()
+{
+    const struct {
+        QWidget *box;
+        QString text;
+        const char *message;
+    } required[] = {{Enumber, Enumber->text(), "请输入单据号。"},
+                    {ComboBox2, ComboBox2->currentText(), "请选择经手人。"},
+                    {TypeBox, TypeBox->currentText(), "请选择类型。"},
+                    {ComboBox1, ComboBox1->currentText(), "请选择收货仓库。"}};
+    for (const auto &r : required)
+        if (blank(r.text)) {
+            app_.dialogs.inform(this, QString::fromUtf8(r.message));
+            r.box->setFocus();
+            return false;
+        }
+    return true;
+}
+
+bool TFNumberBill::appendBatchLine(const NumberBatchLine &line, const QVariant &cost)
+{
+    lines_->append();
+    lines_->setValue(QStringLiteral("OrderID"), Enumber->text().trimmed());
+    lines_->setValue(kNumber, line.number);
+    lines_->setValue(QStringLiteral("SN"), line.sn);
+    if (cost.isValid())
+        lines_->setValue(QStringLiteral("Cost"), cost);
+    if (postEditedLine())
+        return true;
+    lines_->cancel();
+    return false;
+}
+
+void TFNumberBill::addLine()
+{
+    if (kind_.isStockIn()) {
+        if (!headerReadyForBatch() || !storeEditedLine(true))
+            return;
+        TFNumber_operation_add dlg(app_, [this](const NumberBatchLine &line, const QVariant &cost) {
+            return appendBatchLine(line, cost);
+        }, this);
+        app_.dialogs.exec(&dlg);
+        DBGridEh1->refreshFooter();
+        return;
+    }
+    pickNumbers(lines_->isEditing() ? lines_->text(kNumber) : QString());
+}
+
+void TFNumberBill::pickNumbers(const QString &fragment)
+{
+    if (picking_)
+        return;
+    const QString store = ComboBox1->currentText().trimmed();
+    if (store.isEmpty()) {
+        app_.dialogs.warn(this, kind_.noStorehouse);
+        return;
+    }
+    const QStringList excluded = otherNumbers();
+    if (kind_.stopsWithoutCandidates &&
+        numberCandidateCount(app_.data.ADOConnection1, store, fragment, excluded) == 0) {
+        app_.dialogs.warn(this, kNotInStock);
+        return;
+    }
+    picking_ = true;
+    TFNumber_select_number dlg(app_, kind_.selectTag, store, fragment, excluded, this);
+    const bool chosen = app_.dialogs.exec(&dlg) == QDialog::Accepted;
+    picking_ = false;
+    if (chosen)
+        takeNumbers(dlg.chosen());
+}
+
+void TFNumberBill::takeNumbers(const QList<NumberCandidate> &chosen)
+{
+    bool first = true;
+    for (const NumberCandidate &c : chosen) {
+        // The first fills the line being typed (or a blank one), the others get lines of their own.
+        const bool fillCurrent = first && lines_->recNo() >= 0 && (lines_->isEditing() || blank(lines_->text(kNumber)));
+        first = false;
+        if (fillCurrent) {
+            if (!lines_->isEditing())
+                lines_->edit();
+        } else {
+            if (!storeEditedLine(true))
+                return;
+            lines_->append();
+        }
+        settingNumber_ = true;
+        lines_->setValue(QStringLiteral("OrderID"), Enumber->text().trimmed());
+        lines_->setValue(kNumber, c.number);
+        lines_->setValue(QStringLiteral("SN"), c.sn);
+        if (kind_.copiesRemark)
+            lines_->setValue(QStringLiteral("Remark"), c.remark);
+        settingNumber_ = false;
+        if (!postEditedLine())
+            return;
+    }
+    DBGridEh1->refreshFooter();
+}
+
+void TFNumberBill::deleteLine()
+{
+    if (!mayDeleteLine(lines_->isEmpty()))
+        return;
+    QList<int> rows = DBGridEh1->selectedRows();
+    if (lines_->isEditing() && lines_->state() == DataSet::State::Insert)
+        rows = {lines_->recNo()};
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : rows)
+        if (lines_->moveTo(row))
+            lines_->remove();
+    DBGridEh1->refreshFooter();
+}
+
+bool TFNumberBill::blankNewLine() const
+{
+    if (lines_->state() != DataSet::State::Insert)
+        return false;
+    for (const NumberColumn &c : kind_.columns)
+        if (c.visible && lines_->hasField(c.field) && !blank(lines_->text(c.field)))
+            return false;
+    return true;
+}
+
+bool TFNumberBill::storeEditedLine(bool dropBlank)
+{
+    if (!lines_->isEditing())
+        return true;
+    if (dropBlank && blank(lines_->text(kNumber))) {
+        lines_->cancel();
+        DBGridEh1->refreshFooter();
+        return true;
+    }
+    return postEditedLine();
+}
+
+bool TFNumberBill::saveBill()
+{
+    if (!app_.dialogs.confirm(this, QStringLiteral("是否确定保存？"), MsgIcon::Information))
+        return false;
+    // A handler typed and saved by Ctrl+S without leaving the box counts too.
+    resolveClerk();
+    if (!storeEditedLine(true))
+        return false;
+
+    NumberBillHeader h;
+    h.orderId = Enumber->text().trimmed();
+    h.date = QDateTime(DateTimePicker1->date(), app_.clock.now().time());
+    if (TypeBox)
+        h.numberType = TypeBox->currentText().trimmed();
+    h.storehouseName = ComboBox1->currentText().trimmed();
+    if (InStoreBox)
+        h.inStorehouseName = InStoreBox->currentText().trimmed();
+    h.clerkId = blank(ComboBox2->currentText()) ? QString() : app_.vars.CurClerkID;
+    h.resume = Edit4->text();
+    if (AccountBox)
+        h.accountName = AccountBox->currentText();
+    Database &db = app_.data.ADOConnection1;
+    ResolvedNumberBill bill;
+    try {
+        bill = resolveNumberBill(db, kind_, h, *lines_, [this] {
+            return !passwordFlag_ || CheckClerkPassword(app_, this, app_.vars.CurClerkID);
+        });
+    } catch (const BillRefusal &r) {
+        if (!r.message().isEmpty())
+            app_.dialogs.inform(this, r.message());
+        return false;
+    }
+    // The password was given: another save of this bill does not ask again.
+    passwordFlag_ = false;
+
+    DBGridEh1->setUpdatesEnabled(false);
+    try {
+        postNumberBill(db, kind_, bill, *lines_);
+    } catch (const NumberLineRefusal &r) {
+        DBGridEh1->setUpdatesEnabled(true);
+        app_.dialogs.warn(this, r.message());
+        lines_->moveTo(r.row());
+        DBGridEh1->focusField(kNumber);
+        return false;
+    } catch (const BillRefusal &r) {
+        DBGridEh1->setUpdatesEnabled(true);
+        app_.dialogs.inform(this, r.message());
+        return false;
+    } catch (const DbError &) {
+        DBGridEh1->setUpdatesEnabled(true);
+        app_.dialogs.say(this, guard::kSaveFailed);
+        return false;
+    }
+    DBGridEh1->setUpdatesEnabled(true);
+    app_.dialogs.inform(this, QStringLiteral("单据保存成功。"));
+    // The next bill: the stock-in starts afresh, the others keep their header.
+    Enumber->setText(NextOrderID(db, kind_.masterTable));
+    openLines();
+    Edit4->clear();
+    if (kind_.isStockIn())
+        DateTimePicker1->setDate(app_.clock.now().date());
+    DBGridEh1->focusField(kNumber);
+    return true;
+}
+
+bool TFNumberBill::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in 号码 of the transfer and loss opens the selection on what is typed.
+    if (kind_.enterInNumberPicks && watched == DBGridEh1->view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            DBGridEh1->currentField().compare(kNumber, Qt::CaseInsensitive) == 0) {
+            DBGridEh1->view()->commitEditor();
+            const QString typed = lines_->recNo() >= 0 ? lines_->text(kNumber) : QString();
+            guard::run(app_.dialogs, this, [&] { pickNumbers(typed); });
+            return true;
+        }
+    }
+    return BillFrame::eventFilter(watched, event);
+}

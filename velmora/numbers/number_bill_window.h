@@ -1,0 +1,88 @@
+#pragma once
+// The one number-bill window; each of the four number bills is a
+// NumberBillKind on top of it.
+#include "bill_frame.h"
+#include "money.h"
+#include "number_bill_kind.h"
+
+#include <QVariant>
+
+class QComboBox;
+struct NumberBatchLine;
+struct NumberCandidate;
+struct ReportData;
+
+class TFNumberBill : public BillFrame {
+    Q_OBJECT
+public:
+    TFNumberBill(AppContext &app, const NumberBillKind &kind, QWidget *parent = nullptr);
+    ~TFNumberBill() override;
+
+    const NumberBillKind &kind() const { return kind_; }
+
+    // The buttons' commands.
+    void addLine() override; // 增加 (also a double click): the batch dialog or the number selection
+    void deleteLine() override;
+    void print() override;
+    ReportData reportData() const;
+
+    // The selection dialog on the warehouse's numbers containing fragment.
+    void pickNumbers(const QString &fragment);
+    // The chosen numbers as lines: the first fills the current line.
+    void takeNumbers(const QList<NumberCandidate> &chosen);
+    // A batch line of the stock-in: appended and posted; false when refused.
+    bool appendBatchLine(const NumberBatchLine &line, const QVariant &cost);
+    // The numbers on the bill, but the current line's.
+    QStringList otherNumbers() const;
+
+    QComboBox *TypeBox = nullptr;    // 类型 (stock-in)
+    QComboBox *InStoreBox = nullptr; // 调入仓库 (transfer)
+    QComboBox *AccountBox = nullptr; // 资金帐户 (sale)
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openLines();
+    void setUpFields();
+    void calcLine(DataSet &ds, int row);
+    void checkLine(DataSet &ds);
+    void fieldChanged(DataSet &ds, const QString &field);
+    void ellipsis(const QString &field) override;
+    bool blankNewLine() const;
+    bool lineUntouched() const override { return blankNewLine(); }
+    bool storeEditedLine(bool dropBlank);
+    bool saveBill() override;
+    bool headerReadyForBatch();
+
+    const NumberBillKind &kind_;
+    bool settingNumber_ = false;
+    bool picking_ = false; // a selection is open: Enter in 号码 opens no second one
+};
+
+class TFNumber_operation_stock : public TFNumberBill {
+    Q_OBJECT
+public:
+    explicit TFNumber_operation_stock(AppContext &app, QWidget *parent = nullptr) : TFNumberBill(app, numberStockInBill(), parent) {}
+};
+
+class TFNumber_operation_sell : public TFNumberBill {
+    Q_OBJECT
+public:
+    explicit TFNumber_operation_sell(AppContext &app, QWidget *parent = nullptr) : TFNumberBill(app, numberSaleBill(), parent) {}
+};
+
+class TFNumber_operation_remove : public TFNumberBill {
+    Q_OBJECT
+public:
+    explicit TFNumber_operation_remove(AppContext &app, QWidget *parent = nullptr)
+        : TFNumberBill(app, numberTransferBill(), parent)
+    {
+    }
+};
+
+class TFNumber_operation_loss : public TFNumberBill {
+    Q_OBJECT
+public:
+    explicit TFNumber_operation_loss(AppContext &app, QWidget *parent = nullptr) : TFNumberBill(app, numberLossBill(), parent) {}
+};

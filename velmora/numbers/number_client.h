@@ -1,0 +1,48 @@
+#pragma once
+// 号码顾客资料: the sold numbers with a customer, whose customer details can be
+// corrected here; 单据资料 shows the sale they came with.
+#include "list_window.h"
+
+#include <QDialog>
+
+class QLabel;
+
+class TFNumber_operation_client : public ListWindow {
+    Q_OBJECT
+public:
+    explicit TFNumber_operation_client(AppContext &app, QWidget *parent = nullptr);
+    DataSet *clients() const { return query_; }
+    DBGrid *grid() const { return grid_; }
+    SearchBar *search() const { return search_; }
+
+    // The search bar's entries, in order.
+    enum Entry { Dates, Type, BuyerName, Number, IDCard, SN, ClerkName };
+
+    void find();
+    // 保存: each edited row's customer written to Buyer by its BuyerID.
+    bool saveClients();
+    // 单据资料: the sale of the current row.
+    void showBill();
+
+private:
+    DataSet *query_;
+    DBGrid *grid_;
+    SearchBar *search_;
+};
+
+// 单据资料: a saved number sale, read-only.
+class Tdjzl_Form : public QDialog {
+    Q_OBJECT
+public:
+    struct Header {
+        QString orderId, storehouseName, date, clerkName, resume;
+    };
+    Tdjzl_Form(AppContext &app, const Header &header, QWidget *parent = nullptr);
+    DataSet *lines() const { return lines_; }
+    // The shown header values by their captions (销售日期, 单据号, ...).
+    QString shown(const QString &caption) const;
+
+private:
+    DataSet *lines_;
+    QList<QPair<QString, QLabel *>> values_;
+};
