@@ -120,8 +120,11 @@ TFBillViewer::TFBillViewer(AppContext &app, const BillViewerKind &kind, const Bi
     footBox(QStringLiteral("摘要："), rowText(row, QStringLiteral("Resume")));
     if (kind.hasMoney) {
         footBox(QStringLiteral("资金帐户："), rowText(row, QStringLiteral("AccountName")));
-        footBox(kind.settledLabel, source(HeaderSource::Settled));
-        footBox(kind.openLabel, source(HeaderSource::Open));
+        // A bill settled whole (a number sale) shows its account alone.
+        if (!kind.settledLabel.isEmpty()) {
+            footBox(kind.settledLabel, source(HeaderSource::Settled));
+            footBox(kind.openLabel, source(HeaderSource::Open));
+        }
     }
 
     CloseButton = makeButton(this, QStringLiteral("CloseButton"), QStringLiteral("关闭"));

@@ -23,6 +23,7 @@ struct ReportFilterDef {
         Category, // an edit box with 选择: the chosen goods' category name
         Radio,    // one radio button of `options`, the first chosen
         Numbers,  // two numeric boxes, from and to
+        Flag,     // the check box alone (a kind to search)
     };
     QString caption; // "收入项目："
     Kind kind = Text;
@@ -30,9 +31,13 @@ struct ReportFilterDef {
     // The column a condition compares; empty (and no optionSql) when the
     // report builds the condition itself.
     QString column = {};
-    QStringList options = {};   // Radio: the buttons' captions
+    // Radio: the buttons' captions; Choice: items after those of fillSql.
+    QStringList options = {};
     QStringList optionSql = {}; // Radio: each button's fixed condition (empty: none)
     int decimals = 2;           // Numbers
+    // Filters sharing a group number tick one another off, like radio
+    // buttons; the first of the group starts ticked. 0: on its own.
+    int exclusiveGroup = 0;
 };
 
 // What the panel holds when 统计 is pressed, by filter position.

@@ -21,12 +21,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <climits>
@@ -66,6 +68,8 @@ void TFReport::buildFilter(int i, QGridLayout *panel)
     w.check->setObjectName(QStringLiteral("CheckBox") + n);
     panel->addWidget(w.check, row, col);
     switch (f.kind) {
+    case ReportFilterDef::Flag:
+        break;
     case ReportFilterDef::Choice:
         w.combo = new QComboBox(this);
         w.combo->setObjectName(QStringLiteral("ComboBox") + n);
@@ -139,7 +143,8 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
     auto *panel = new QGridLayout;
     for (int i = 0; i < def_.filters.size(); ++i)
         buildFilter(i, panel);
-    StatButton = makeButton(this, QStringLiteral("StatButton"), QStringLiteral("统计"));
+    tieExclusiveFilters();
+    StatButton = makeButton(this, QStringLiteral("StatButton"), def_.runCaption);
     panel->addWidget(StatButton, int(def_.filters.size() + 1) / 2, 5);
     outer->addLayout(panel);
 
@@ -170,7 +175,24 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
     SummaryGrid = reportGrid(this, QStringLiteral("DBGridEh1"), summary);
     QPushButton *print1 = makeButton(this, QStringLiteral("PrintButton1"), QStringLiteral("打印"));
     QPushButton *export1 = makeButton(this, QStringLiteral("ExportButton1"), QStringLiteral("导出"));
-    page(def_.pageCaptions[0], SummaryGrid, {print1, export1});
+    QList<QPushButton *> summaryButtons;
+    if (def_.rowAction)
+        summaryButtons << (RowButton = makeButton(this, def_.rowAction->objectName, def_.rowAction->caption));
+    summaryButtons << print1;
+    if (def_.edits) {
+        SaveButton = makeButton(this, QStringLiteral("SaveButton"), QStringLiteral("保存"));
+        summaryButtons << SaveButton;
+        summary->setReadOnly(false);
+        summary->setBatchMode(true);
+        summary->setUpdateTable(def_.edits->table, def_.edits->keys, def_.edits->columns);
+        SummaryGrid->setReadOnly(false);
+        const QStringList editable = def_.edits->columns;
+        SummaryGrid->cellReadOnly = [editable](int, const QString &field) {
+            return !editable.contains(field, Qt::CaseInsensitive);
+        };
+    }
+    summaryButtons << export1;
+    page(def_.pageCaptions[0], SummaryGrid, summaryButtons);
 
     Chart = new ReportChart(this);
     auto *chartPage = new QWidget(this);
@@ -196,9 +218,19 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
     QPushButton *print2 = makeButton(this, QStringLiteral("PrintButton2"), QStringLiteral("打印"));
     QPushButton *export2 = makeButton(this, QStringLiteral("ExportButton2"), QStringLiteral("导出"));
     page(def_.pageCaptions[2], DetailGrid, {print2, export2});
+    // A one-list report shows neither the chart nor the detail page.
+    PageControl1->setTabVisible(1, !def_.groupings.isEmpty());
+    PageControl1->setTabVisible(2, bool(def_.detail));
+    PageControl1->tabBar()->setVisible(!def_.groupings.isEmpty() || def_.detail);
 
     connect(StatButton, &QPushButton::clicked, this, &TFReport::run);
-    connect(print1, &QPushButton::clicked, this, [this] { printList(*summary, def_.summaryTemplate); });
+    connect(print1, &QPushButton::clicked, this, [this] { printSummary(); });
+    if (SaveButton)
+        connect(SaveButton, &QPushButton::clicked, this, &TFReport::save);
+    if (RowButton) {
+        connect(RowButton, &QPushButton::clicked, this, &TFReport::runRowAction);
+        connect(SummaryGrid, &DBGrid::cellDoubleClicked, this, [this](const QString &) { runRowAction(); });
+    }
     connect(export1, &QPushButton::clicked, this, &TFReport::exportList);
     connect(print2, &QPushButton::clicked, this, &TFReport::printDetail);
     connect(export2, &QPushButton::clicked, this, &TFReport::exportDetail);
@@ -211,6 +243,8 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
     keys->bindCtrl(Qt::Key_F, [this] { run(); });
     keys->bindCtrl(Qt::Key_E, [this] { exportList(); });
     keys->bindCtrl(Qt::Key_P, [this] { print(); });
+    if (SaveButton)
+        keys->bindCtrl(Qt::Key_S, [this] { save(); });
     keys->bindCtrl(Qt::Key_Left, [this] {
         if (PageControl1->currentIndex() == 1)
             Chart->priorPage();
@@ -229,17 +263,20 @@ void TFReport::showEvent(QShowEvent *e)
     filled_ = true;
     for (int i = 0; i < def_.filters.size(); ++i) {
         const ReportFilterDef &f = def_.filters.at(i);
-        if (f.kind != ReportFilterDef::Choice || f.fillSql.isEmpty())
+        if (f.kind != ReportFilterDef::Choice || (f.fillSql.isEmpty() && f.options.isEmpty()))
             continue;
         QComboBox *c = filterWidgets.at(i).combo;
         c->clear();
         try {
-            const RowSet rs = app_.data.ADOConnection1.query(f.fillSql);
-            for (const QVariantList &row : rs.rows)
-                c->addItem(sqlvalue::toString(row.value(0)));
+            if (!f.fillSql.isEmpty()) {
+                const RowSet rs = app_.data.ADOConnection1.query(f.fillSql);
+                for (const QVariantList &row : rs.rows)
+                    c->addItem(sqlvalue::toString(row.value(0)));
+            }
         } catch (const DbError &err) {
             app_.dialogs.error(this, err.message());
         }
+        c->addItems(f.options);
     }
 }
 
@@ -294,16 +331,25 @@ bool TFReport::open(DataSet &ds, const Statement &st, const QList<ReportColumn> 
     }
     if (!grid)
         return true;
-    QStringList amounts, sums;
+    QStringList amounts, sums, ratios;
     QList<QPair<QString, QString>> labels{{QStringLiteral("LineID"), QStringLiteral("行号")}};
     for (const ReportColumn &c : columns) {
+        // PostgreSQL folds aliases to lower case; templates use the names given here.
+        if (ds.hasField(c.field))
+            ds.field(c.field).name = c.field;
         labels << qMakePair(c.field, c.caption);
         if (c.amount)
             amounts << c.field;
+        if (c.decimal)
+            ratios << c.field;
+        if (c.count && ds.hasField(c.field)) {
+            ds.field(c.field).kind = ColumnKind::Int;
+            sums << c.field;
+        }
     }
-    showAsMoney(ds, amounts);
+    showAsMoney(ds, amounts + ratios);
     ListWindow::showColumns(ds, grid, labels);
-    grid->setSumFields(amounts);
+    grid->setSumFields(amounts + sums);
     grid->refreshFooter();
     return true;
 }
@@ -333,7 +379,10 @@ void TFReport::run()
         if (wait_)
             wait_->setProgress(percent);
     };
-    if (open(*summary, def_.summary(app_.data, ran_), def_.summaryColumns, SummaryGrid)) {
+    const QList<ReportColumn> columns = def_.columnsFor ? def_.columnsFor(ran_) : def_.summaryColumns;
+    if (summary->isEditing())
+        summary->cancel();
+    if (open(*summary, def_.summary(app_.data, ran_), columns, SummaryGrid)) {
         progress(60);
         if (!groupingButtons.isEmpty()) {
             groupingButtons.first()->setChecked(true);
@@ -346,6 +395,8 @@ void TFReport::run()
     if (wait_)
         wait_->finish();
     wait_ = nullptr;
+    if (summary->isActive() && summary->isEmpty() && !def_.emptyMessage.isEmpty())
+        app_.dialogs.inform(this, def_.emptyMessage);
 }
 
 void TFReport::showChart(int grouping)
@@ -378,11 +429,10 @@ void TFReport::refreshDetail()
     open(*detail, def_.detail(app_.data, ran_, *summary), def_.detailColumns, DetailGrid);
 }
 
-void TFReport::printList(const DataSet &ds, const QString &templateName)
+void TFReport::printList(const DataSet &ds, const QString &templateName, ReportData data)
 {
     if (!ds.isActive())
         return;
-    ReportData data;
     data.set(QStringLiteral("Title"), windowTitle());
     fillBand(data, QStringLiteral("lines"), ds);
     PrintReport(app_, this, templateName, data);
@@ -393,12 +443,66 @@ void TFReport::print()
     if (PageControl1->currentIndex() == 2)
         printDetail();
     else
-        printList(*summary, def_.summaryTemplate);
+        printSummary();
+}
+
+void TFReport::printSummary()
+{
+    if (!summary->isActive())
+        return;
+    ReportData data;
+    if (def_.printVariables)
+        def_.printVariables(data, *summary, ran_);
+    printList(*summary, def_.summaryTemplate, data);
+}
+
+void TFReport::save()
+{
+    if (!def_.edits)
+        return;
+    SummaryGrid->view()->commitEditor();
+    if (!summary->isActive() || summary->isEmpty()) {
+        app_.dialogs.inform(this, QStringLiteral("没有项目。"));
+        return;
+    }
+    try {
+        if (summary->isEditing())
+            summary->post();
+        summary->applyUpdates();
+    } catch (const DbError &) {
+        // The edits stay on screen to be saved again.
+        app_.dialogs.error(this, QStringLiteral("该信息正被其它表单使用或网络出现故障，不能保存。"));
+        return;
+    }
+    app_.dialogs.inform(this, QStringLiteral("保存成功。"));
+}
+
+void TFReport::runRowAction()
+{
+    if (def_.rowAction && summary->isActive() && !summary->isEmpty() && summary->recNo() >= 0)
+        def_.rowAction->run(*this, *summary);
+}
+
+void TFReport::tieExclusiveFilters()
+{
+    QHash<int, QButtonGroup *> groups;
+    for (int i = 0; i < def_.filters.size(); ++i) {
+        const int g = def_.filters.at(i).exclusiveGroup;
+        if (g == 0)
+            continue;
+        QButtonGroup *&group = groups[g];
+        if (!group) {
+            group = new QButtonGroup(this);
+            group->setExclusive(true);
+            filterWidgets.at(i).check->setChecked(true);
+        }
+        group->addButton(filterWidgets.at(i).check);
+    }
 }
 
 void TFReport::printDetail()
 {
-    printList(*detail, def_.detailTemplate);
+    printList(*detail, def_.detailTemplate, {});
 }
 
 void TFReport::exportList()

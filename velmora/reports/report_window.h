@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class DataSet;
 class DBGrid;
@@ -25,11 +26,30 @@ class QTabWidget;
 class ReportChart;
 class TFData;
 struct AppContext;
+struct ReportData;
+class TFReport;
 
 struct ReportColumn {
     QString field;
     QString caption;
     bool amount = false; // "#,###.00" with a footer sum
+    bool count = false;  // a whole number with a footer sum
+    bool decimal = false; // two decimals, no sum (a percentage, a single amount)
+};
+
+// Summary columns the user may edit; 保存 writes the edited rows to `table`
+// by `keys`, only the columns edited.
+struct ReportEdits {
+    QString table;
+    QStringList keys;
+    QStringList columns;
+};
+
+// A button under the summary acting on its current row (单据资料); a double
+// click on a row does the same.
+struct ReportRowAction {
+    QString objectName, caption;
+    std::function<void(TFReport &, const DataSet &row)> run;
 };
 
 struct ReportGrouping {
@@ -52,6 +72,18 @@ struct ReportDef {
     QList<ReportColumn> detailColumns;
     QString summaryTemplate, detailTemplate;
     bool wait = false; // the wait dialog while a statistic runs
+
+    // What the run button says (统计, or 查找 in the search windows).
+    QString runCaption = QStringLiteral("统计");
+    // Said when a run finds nothing; empty: nothing is said.
+    QString emptyMessage = {};
+    // Captions that follow the filters (a column named after the chosen
+    // grouping); empty: summaryColumns.
+    std::function<QList<ReportColumn>(const ReportFilters &)> columnsFor = {};
+    // Report variables the summary's print adds to its lines (sums, choices).
+    std::function<void(ReportData &, const DataSet &summary, const ReportFilters &)> printVariables = {};
+    std::optional<ReportEdits> edits = {};
+    std::optional<ReportRowAction> rowAction = {};
 };
 
 class TFReport : public QWidget, public FunctionWindow
@@ -61,6 +93,7 @@ public:
     TFReport(AppContext &app, ReportDef def, QWidget *parent = nullptr);
     void setFullRights(bool) override {}
     const ReportDef &def() const { return def_; }
+    AppContext &app() const { return app_; }
 
     ReportFilters filters() const;
     void run(); // 统计
@@ -70,6 +103,9 @@ public:
     void exportList();
     void printDetail();
     void exportDetail();
+    void save(); // 保存 of an editable summary
+    void printSummary();
+    void runRowAction();
 
     struct FilterWidgets {
         QCheckBox *check = nullptr;
@@ -88,13 +124,15 @@ public:
     ReportChart *Chart;
     QList<QRadioButton *> groupingButtons;
     QPushButton *PriorButton, *NextButton;
+    QPushButton *SaveButton = nullptr, *RowButton = nullptr;
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
     bool open(DataSet &ds, const Statement &st, const QList<ReportColumn> &columns, DBGrid *grid);
-    void printList(const DataSet &ds, const QString &templateName);
+    void printList(const DataSet &ds, const QString &templateName, ReportData data);
+    void tieExclusiveFilters();
     AppContext &app_;
     ReportDef def_;
     void buildFilter(int i, QGridLayout *panel);
