@@ -1,0 +1,307 @@
+// 号码库存, 号码单据查找 and 号码通用查找 over bills written straight into the
+// tables: where each number is, which bills a search finds, what stays apart.
+#include "bill_viewer.h"
+#include "dbgrid.h"
+#include "number_find.h"
+#include "number_report_fixture.h"
+
+#include "date_range.h"
+
+#include <QPushButton>
+
+namespace
+{
+const QStringList kStockFields{QStringLiteral("Number"), QStringLiteral("StorehouseName"),
+                               QStringLiteral("zt"), QStringLiteral("NumberType")};
+}
+
+class NumberFindTest : public NumberReportTest
+{
+protected:
+    // Every kind of path a number takes.
+    void shop()
+    {
+        // Two types moved on one bill keep their own.
+        buy(QStringLiteral("R1"), day(1), QStringLiteral("移动"), One, {QStringLiteral("13900000001")});
+        buy(QStringLiteral("R2"), day(1), QStringLiteral("联通"), One, {QStringLiteral("13900000002")});
+        transfer(QStringLiteral("T1"), day(2), One, Two,
+                 {QStringLiteral("13900000001"), QStringLiteral("13900000002")});
+        // Bought, moved twice, sold.
+        buy(QStringLiteral("R3"), day(1), QStringLiteral("移动"), One, {QStringLiteral("13900000003")});
+        transfer(QStringLiteral("T2"), day(2), One, OneUpstairs, {QStringLiteral("13900000003")});
+        transfer(QStringLiteral("T3"), day(3), OneUpstairs, Two, {QStringLiteral("13900000003")});
+        sell(QStringLiteral("S1"), day(4), Two, {QStringLiteral("13900000003")});
+        // Sold, then bought again elsewhere.
+        buy(QStringLiteral("R4"), day(1), QStringLiteral("移动"), One, {QStringLiteral("13900000004")},
+            QStringLiteral("旧"));
+        sell(QStringLiteral("S2"), day(2), One, {QStringLiteral("13900000004")});
+        buy(QStringLiteral("R5"), day(3), QStringLiteral("联通"), OneUpstairs,
+            {QStringLiteral("13900000004")}, QStringLiteral("新"));
+        // Lost, then bought again and sold.
+        buy(QStringLiteral("R6"), day(1), QStringLiteral("移动"), One, {QStringLiteral("13900000005")});
+        lose(QStringLiteral("L1"), day(2), One, {QStringLiteral("13900000005")});
+        buy(QStringLiteral("R7"), day(3), QStringLiteral("移动"), Two, {QStringLiteral("13900000005")});
+        sell(QStringLiteral("S3"), day(4), Two, {QStringLiteral("13900000005")}, "E1");
+    }
+};
+
+TEST_P(NumberFindTest, StockShowsWhereEveryStockInLineEnded)
+{
+    shop();
+    TFNumber_find_repertory w(app->ctx);
+    w.show();
+    untickAll(w);
+    w.run();
+    EXPECT_EQ(rows(w, kStockFields), (QStringList{
+                                         QStringLiteral("13900000001|二店|未销售|移动"),
+                                         QStringLiteral("13900000002|二店|未销售|联通"),
+                                         // the re-bought number's latest line is where it lies now
+                                         QStringLiteral("13900000004|一店二楼|未销售|联通"),
+                                         QStringLiteral("13900000005|一店|已报损|移动"),
+                                         QStringLiteral("13900000003|二店|已销售|移动"),
+                                         QStringLiteral("13900000004|一店|已销售|移动"),
+                                         QStringLiteral("13900000005|二店|已销售|移动"),
+                                     }));
+    EXPECT_TRUE(said().isEmpty());
+}
+
+TEST_P(NumberFindTest, StockConditionsMatchExactlyOrLiterally)
+{
+    shop();
+    buy(QStringLiteral("R8"), day(5), QStringLiteral("移动"), One,
+        {QStringLiteral("139'1"), QStringLiteral("139%2"), QStringLiteral("139_3"), QStringLiteral("13913")});
+    struct Case {
+        int filter;
+        const char *value;
+        QStringList numbers;
+    };
+    const Case cases[] = {
+        // the warehouse itself, not every name it begins
+        {StockStorehouse, "一店", {"13900000005", "139'1", "139%2", "139_3", "13913", "13900000004"}},
+        {StockStorehouse, "一店二楼", {"13900000004"}},
+        {StockStorehouse,
+         "所有仓库",
+         {"13900000001", "13900000002", "13900000004", "139'1", "139%2", "139_3", "13913", "13900000005",
+          "13900000003", "13900000004", "13900000005"}},
+        {StockState, "已报损", {"13900000005"}},
+        {StockType, "联通", {"13900000002", "13900000004"}},
+        {StockNumber, "'", {"139'1"}},
+        {StockNumber, "%", {"139%2"}},
+        {StockNumber, "_", {"139_3"}},
+        {StockSn, "SN139_", {"139_3"}},
+        {StockNumber, "00000004", {"13900000004", "13900000004"}},
+    };
+    TFNumber_find_repertory w(app->ctx);
+    w.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        untickAll(w);
+        setFilter(w, c.filter, QString::fromUtf8(c.value));
+        w.run();
+        // Punctuation sorts differently on the two engines.
+        QStringList found = rows(w, {QStringLiteral("Number")}), wanted = c.numbers;
+        found.sort();
+        wanted.sort();
+        EXPECT_EQ(found, wanted);
+    }
+    untickAll(w);
+    setFilter(w, StockNumber, QStringLiteral("no such"));
+    w.run();
+    EXPECT_EQ(said(), QStringList{QStringLiteral("没有符合条件的记录。")});
+}
+
+TEST_P(NumberFindTest, SaveWritesEachEditedRemarkToItsOwnLine)
+{
+    shop();
+    TFNumber_find_repertory w(app->ctx);
+    w.show();
+    untickAll(w);
+    w.save();
+    EXPECT_EQ(said(), QStringList{QStringLiteral("没有项目。")});
+    app->dialogs.asked.clear();
+
+    setFilter(w, StockNumber, QStringLiteral("13900000004"));
+    w.run();
+    ASSERT_EQ(w.summary->recordCount(), 2);
+    // Only the remark can be edited.
+    EXPECT_TRUE(w.SummaryGrid->cellReadOnly(0, QStringLiteral("Number")));
+    EXPECT_FALSE(w.SummaryGrid->cellReadOnly(0, QStringLiteral("Remark")));
+    ASSERT_TRUE(w.summary->locate(QStringLiteral("zt"), QStringLiteral("已销售")));
+    w.summary->edit();
+    w.summary->setValue(QStringLiteral("Remark"), QStringLiteral("已售出的旧卡"));
+    w.save();
+    EXPECT_EQ(said(), QStringList{QStringLiteral("保存成功。")});
+    const RowSet rs = db().query(QStringLiteral(
+        "SELECT OrderID, Remark FROM NumberBuyDetail WHERE Number='13900000004' ORDER BY RecordID"));
+    ASSERT_EQ(rs.size(), 2);
+    EXPECT_EQ(rs.value(0, QStringLiteral("Remark")).toString(), QStringLiteral("已售出的旧卡"));
+    EXPECT_EQ(rs.value(1, QStringLiteral("Remark")).toString(), QStringLiteral("新"));
+    // The number in stock shows the remark of its latest stock-in line.
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT Remark FROM hmtycx_view WHERE Number='13900000004'")).toString(),
+        QStringLiteral("新"));
+}
+
+TEST_P(NumberFindTest, TwoConnectionsSearchApart)
+{
+    shop();
+    TFData other;
+    app->scratch.openLike(other.ADOConnection1);
+    AppContext ctx2{other, app->dialogs, app->settings, app->clock, {}, app->dir.path(), {}};
+    {
+        TFNumber_find_repertory a(app->ctx), b(ctx2);
+        a.show();
+        b.show();
+        untickAll(a);
+        untickAll(b);
+        setFilter(a, StockState, QStringLiteral("已销售"));
+        setFilter(b, StockStorehouse, QStringLiteral("一店二楼"));
+        a.run();
+        b.run();
+        a.run();
+        EXPECT_EQ(a.summary->recordCount(), 3);
+        EXPECT_EQ(rows(b, kStockFields), QStringList{QStringLiteral("13900000004|一店二楼|未销售|联通")});
+    }
+    other.ADOConnection1.close();
+}
+
+TEST_P(NumberFindTest, BillSearchFindsKindsWarehousesAndSalespeople)
+{
+    shop();
+    struct Case {
+        QList<std::pair<int, const char *>> filters;
+        QStringList bills; // kind:number in date order
+    };
+    const Case cases[] = {
+        // no kind ticked: all four
+        {{},
+         {"号码入库单:R1", "号码入库单:R2", "号码入库单:R3", "号码入库单:R4", "号码入库单:R6",
+          "号码报损单:L1", "号码调拨单:T1", "号码调拨单:T2", "号码销售单:S2", "号码入库单:R5",
+          "号码入库单:R7", "号码调拨单:T3", "号码销售单:S1", "号码销售单:S3"}},
+        {{{BillKindLoss, ""}, {BillKindTransfer, ""}},
+         {"号码报损单:L1", "号码调拨单:T1", "号码调拨单:T2", "号码调拨单:T3"}},
+        // a salesperson searches sales only
+        {{{BillKindIn, ""}, {BillSalesperson, "李四"}}, {"号码销售单:S2", "号码销售单:S1"}},
+        // the warehouse by equality; a transfer by the warehouse it left
+        {{{BillStorehouse, "一店二楼"}}, {"号码入库单:R5", "号码调拨单:T3"}},
+        {{{BillKindTransfer, ""}, {BillStorehouse, "一店"}}, {"号码调拨单:T1", "号码调拨单:T2"}},
+        {{{BillNumber, "00000005"}}, {"号码入库单:R6", "号码报损单:L1", "号码入库单:R7", "号码销售单:S3"}},
+        {{{BillSn, "SN13900000002"}}, {"号码入库单:R2", "号码调拨单:T1"}},
+        {{{BillOrder, "T"}, {BillHandler, "张"}}, {"号码调拨单:T1", "号码调拨单:T2", "号码调拨单:T3"}},
+        {{{BillOrder, "%"}}, {}},
+    };
+    TFNumber_find_form w(app->ctx);
+    w.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bills.join(u' ').toStdString());
+        untickAll(w);
+        for (const auto &[filter, value] : c.filters)
+            setFilter(w, filter, QString::fromUtf8(value));
+        w.run();
+        QStringList found;
+        for (const QString &r : rows(w, {QStringLiteral("djlx"), QStringLiteral("djh")}))
+            found << QString(r).replace(u'|', u':');
+        EXPECT_EQ(found, c.bills);
+    }
+    EXPECT_EQ(said(), QStringList{QStringLiteral("没有符合条件的记录。")});
+}
+
+TEST_P(NumberFindTest, BillSearchDatesCoverWholeDaysAndCountLossLines)
+{
+    lose(QStringLiteral("L0"), day(1), One, {});
+    buy(QStringLiteral("R1"), day(2, 23), QStringLiteral("移动"), One,
+        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    lose(QStringLiteral("L1"), day(3), One, {QStringLiteral("1"), QStringLiteral("2")});
+    transfer(QStringLiteral("T1"), day(3), One, Two, {QStringLiteral("3")});
+    TFNumber_find_form w(app->ctx);
+    w.show();
+    untickAll(w);
+    w.filterWidgets[BillDates].check->setChecked(true);
+    w.filterWidgets[BillDates].dates->setDates(QDate(2026, 12, 2), QDate(2026, 12, 3));
+    w.run();
+    EXPECT_EQ(rows(w, {QStringLiteral("djh"), QStringLiteral("sl"), QStringLiteral("shck"),
+                       QStringLiteral("fhck")}),
+              (QStringList{QStringLiteral("R1|3|一店|"), QStringLiteral("L1|2|一店|"),
+                           QStringLiteral("T1|1|二店|一店")}));
+}
+
+TEST_P(NumberFindTest, BillDetailsShowEachKindsHeaderAndLines)
+{
+    shop();
+    struct Case {
+        const char *kind, *order;
+        QList<std::pair<const char *, const char *>> header;
+        int lines;
+    };
+    const Case cases[] = {
+        {"号码入库单",
+         "R2",
+         {{"入库日期：", nullptr}, {"类型：", "联通"}, {"收货仓库：", "一店"}, {"经手人：", "张三"}},
+         1},
+        {"号码调拨单", "T1", {{"调出仓库：", "一店"}, {"调入仓库：", "二店"}}, 2},
+        {"号码销售单", "S1", {{"销售仓库：", "二店"}, {"摘要：", "摘要"}}, 1},
+        {"号码报损单", "L1", {{"报损仓库：", "一店"}}, 1},
+    };
+    TFNumber_find_form w(app->ctx);
+    w.show();
+    untickAll(w);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.order);
+        setFilter(w, BillOrder, QString::fromLatin1(c.order));
+        w.run();
+        ASSERT_EQ(w.summary->recordCount(), 1);
+        app->dialogs.onDialog([&](QDialog *d) {
+            auto *v = qobject_cast<TFBillViewer *>(d);
+            EXPECT_TRUE(v);
+            if (!v)
+                return 0;
+            EXPECT_EQ(v->objectName(), QStringLiteral("TFNumber_details"));
+            EXPECT_EQ(v->windowTitle(), QStringLiteral("详细资料"));
+            EXPECT_EQ(v->headerText(QStringLiteral("单据号：")), QString::fromLatin1(c.order));
+            for (const auto &[label, text] : c.header) {
+                if (text) {
+                    EXPECT_EQ(v->headerText(QString::fromUtf8(label)), QString::fromUtf8(text)) << label;
+                }
+            }
+            EXPECT_EQ(v->lines()->recordCount(), c.lines);
+            return 0;
+        });
+        w.RowButton->click();
+        EXPECT_EQ(app->dialogs.dialogsShown.value(app->dialogs.dialogsShown.size() - 1),
+                  QStringLiteral("TFNumber_details"));
+    }
+}
+
+TEST_P(NumberFindTest, GeneralSearchStatesComeFromEachRowsOwnBill)
+{
+    shop();
+    TFNumber_find_currency w(app->ctx);
+    w.show();
+    untickAll(w);
+    setFilter(w, GeneralNumber, QStringLiteral("00000005"));
+    w.run();
+    // lost once, then bought again and sold: the sale stays 已销售
+    EXPECT_EQ(rows(w, {QStringLiteral("Number"), QStringLiteral("ccck"), QStringLiteral("zt"),
+                       QStringLiteral("ywy"), QStringLiteral("fl")}),
+              (QStringList{QStringLiteral("13900000005|一店|已报损|张三|"),
+                           QStringLiteral("13900000005|二店|已销售|张三|5.00")}));
+    struct Case {
+        int filter;
+        const char *value;
+        int rows;
+    };
+    const Case cases[] = {{GeneralState, "已销售", 3},
+                          {GeneralState, "已报损", 1},
+                          {GeneralSn, "SN13900000003", 1},
+                          {GeneralType, "联通", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        untickAll(w);
+        setFilter(w, c.filter, QString::fromUtf8(c.value));
+        w.run();
+        EXPECT_EQ(w.summary->recordCount(), c.rows);
+    }
+    EXPECT_EQ(said(), QStringList{QStringLiteral("没有符合条件的记录。")});
+}
+
+VELMORA_ON_BOTH_ENGINES(NumberFindTest);

@@ -1,0 +1,2 @@
+velmora_add_test(NAME number_find_test SOURCES number_find_test.cpp LIBS velmora_numbers velmora_apptestsupport POSTGRES)
+velmora_add_test(NAME number_stat_test SOURCES number_stat_test.cpp LIBS velmora_numbers velmora_apptestsupport POSTGRES)
