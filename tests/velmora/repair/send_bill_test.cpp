@@ -245,6 +245,30 @@ TEST_P(SendFixture, SelectionFindsOpenAndClosedTicketsByItsBoxes)
     }
 }
 
+TEST_P(SendFixture, DoubleClickOnTheTicketColumnsPicksAgainExceptOnAReopenedBill)
+{
+    auto w = bill();
+    choose({0});
+    w->addLine();
+    // The model column picks again for the current line; other columns do not.
+    emit w->grid()->cellDoubleClicked(QStringLiteral("Remark"));
+    EXPECT_FALSE(app->dialogs.pendingAnswers());
+    choose({2});
+    emit w->grid()->cellDoubleClicked(QStringLiteral("MerchandiseID"));
+    ASSERT_EQ(w->lines()->recordCount(), 1);
+    EXPECT_EQ(lineText(*w, 0, "MaintainID"), QStringLiteral("T3"));
+    EXPECT_EQ(lineText(*w, 0, "MerchandiseID"), QStringLiteral("K1"));
+    saveWith(*w, {});
+
+    const QString number = scalar(QStringLiteral("SELECT Orderid FROM SendMaintainMaster"));
+    ASSERT_TRUE(w->openSaved(number));
+    const int shown = int(app->dialogs.dialogsShown.size());
+    emit w->grid()->cellDoubleClicked(QStringLiteral("MaintainID"));
+    emit w->grid()->cellDoubleClicked(QStringLiteral("MerchandiseID"));
+    EXPECT_EQ(app->dialogs.dialogsShown.size(), shown);
+    EXPECT_EQ(lineText(*w, 0, "MaintainID"), QStringLiteral("T3"));
+}
+
 TEST_P(SendFixture, PrintsTheBillsHeaderUnderItsOwnNames)
 {
     auto w = bill();
