@@ -1,0 +1,190 @@
+#include "maintain_form.h"
+
+#include "app_context.h"
+#include "dataset.h"
+#include "dbgrid.h"
+#include "date_range.h"
+#include "dialogs.h"
+#include "keys.h"
+#include "maintain_add_form.h"
+#include "maintain_history.h"
+#include "report_sql.h"
+#include "select_goods.h"
+#include "tfdata.h"
+#include "widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kListSql = QStringLiteral("SELECT * FROM wxd_view");
+}
+
+TFMaintain_form::TFMaintain_form(AppContext &app, QWidget *parent)
+    : ListWindow(app, QStringLiteral("TFMaintain_form"), QStringLiteral("维修单"), parent),
+      ADOQuery2(new DataSet(&app.data.ADOConnection1, this))
+{
+    ADOQuery2->setObjectName(QStringLiteral("ADOQuery2"));
+    ADOQuery2->setReadOnly(true);
+    addLineNumbers(*ADOQuery2);
+    ADOQuery2->addCalculatedField(QStringLiteral("StatesText"), QStringLiteral("结单状态"), ColumnKind::Text);
+    ADOQuery2->addCalculatedField(QStringLiteral("SFBXText"), QStringLiteral("是否保修"), ColumnKind::Text);
+    ADOQuery2->onCalcFields = [](DataSet &d, int row) {
+        d.setValueAt(row, d.fieldIndex(QStringLiteral("LineID")), d.isRowStored(row) ? row + 1 : 1);
+        const QVariant states = d.valueAt(row, d.fieldIndex(QStringLiteral("States")));
+        d.setValueAt(row, d.fieldIndex(QStringLiteral("StatesText")),
+                     states.isNull() ? QString() : sqlvalue::toBool(states) ? QStringLiteral("未结") : QStringLiteral("已结"));
+        d.setValueAt(row, d.fieldIndex(QStringLiteral("SFBXText")), warrantyText(d.valueAt(row, d.fieldIndex(QStringLiteral("SFBX")))));
+    };
+
+    search_ = addSearchBar();
+    search_->addText(QStringLiteral("维修单号："));
+    search_->addDateRange(QStringLiteral("送修日期："));
+    search_->addText(QStringLiteral("IMEI号："));
+    search_->addChoice(QStringLiteral("结单状态："), {QStringLiteral("未结"), QStringLiteral("已结")});
+    QStringList names;
+    const RowSet goods = app.data.ADOConnection1.query(QStringLiteral("SELECT MerchandiseName FROM Merchandise ORDER BY MerchandiseName"));
+    for (int i = 0; i < goods.size(); ++i)
+        names << sqlvalue::toString(goods.value(i, 0));
+    search_->addChoice(QStringLiteral("手机型号："), names, true);
+    search_->addText(QStringLiteral("顾客姓名："));
+    search_->addChoice(QStringLiteral("是否保修："), {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("检测")});
+    search_->edit(OrderBox)->setObjectName(QStringLiteral("Enumber"));
+    search_->edit(ImeiBox)->setObjectName(QStringLiteral("S_storage"));
+    search_->combo(ModelBox)->setObjectName(QStringLiteral("Edit1"));
+    search_->edit(BuyerBox)->setObjectName(QStringLiteral("Edit2"));
+    const QDate today = app.clock.now().date();
+    search_->dates(DateBox)->setDates(today, today);
+    search_->combo(ModelBox)->setCurrentText(QString());
+    // 选择 beside the model box puts the chosen goods' name into it.
+    QPushButton *pick = makeButton(search_, QStringLiteral("SelectButton"), QStringLiteral("选择"));
+    if (auto *row = qobject_cast<QHBoxLayout *>(search_->layout()))
+        row->insertWidget(row->indexOf(search_->combo(ModelBox)) + 1, pick);
+    connect(pick, &QPushButton::clicked, this, [this] {
+        if (PickGoods(this->app(), this))
+            search_->combo(ModelBox)->setCurrentText(this->app().vars.SelMerchandiseName);
+    });
+    connect(search_->combo(ModelBox)->lineEdit(), &QLineEdit::editingFinished, this, &TFMaintain_form::normaliseModel);
+    connect(search_, &SearchBar::findClicked, this, [this] { find(); });
+
+    DBGrid1 = addGrid(QStringLiteral("DBGrid1"), ADOQuery2, false);
+    Params params;
+    requery(*ADOQuery2, kListSql + condition(params) + QStringLiteral(" ORDER BY MaintainDate, OrderID"), params);
+    showColumns(*ADOQuery2, DBGrid1,
+                {{QStringLiteral("LineID"), QStringLiteral("行号")},
+                 {QStringLiteral("OrderID"), QStringLiteral("维修单号")},
+                 {QStringLiteral("MaintainDate"), QStringLiteral("送修日期")},
+                 {QStringLiteral("ClerkName"), QStringLiteral("接机员")},
+                 {QStringLiteral("BuyerID"), QStringLiteral("顾客姓名")},
+                 {QStringLiteral("telxh"), QStringLiteral("联系电话")},
+                 {QStringLiteral("IMEI"), QStringLiteral("IMEI号")},
+                 {QStringLiteral("MerchandiseName"), QStringLiteral("手机型号")},
+                 {QStringLiteral("StatesText"), QStringLiteral("结单状态")},
+                 {QStringLiteral("SFBXText"), QStringLiteral("是否保修")}});
+    connect(DBGrid1, &DBGrid::cellDoubleClicked, this, [this] { modify(); });
+
+    EditButton = addButton(QStringLiteral("EditButton"), QStringLiteral("修改"), true, [this] { modify(); });
+    AddButton = addButton(QStringLiteral("AddButton"), QStringLiteral("增加"), true, [this] { add(); });
+    DeleteButton = addButton(QStringLiteral("DeleteButton"), QStringLiteral("删除"), true, [this] { remove(); });
+    ExportButton = addButton(QStringLiteral("ExportButton"), QStringLiteral("导出"), false, [this] { exportList(*ADOQuery2); });
+    PrintButton = addButton(QStringLiteral("PrintButton"), QStringLiteral("打印"), false,
+                            [this] { print(QStringLiteral("wxd_frf"), *ADOQuery2); });
+    keys()->bindCtrl(Qt::Key_P, [this] { print(QStringLiteral("wxd_frf"), *ADOQuery2); });
+    keys()->bindCtrl(Qt::Key_N, [this] { add(); });
+    keys()->bindCtrl(Qt::Key_D, [this] { modify(); });
+    keys()->bindCtrl(Qt::Key_F, [this] { find(); });
+    keys()->bindCtrl(Qt::Key_E, [this] { exportList(*ADOQuery2); });
+    keys()->bindDelete([this] { remove(); });
+}
+
+TFMaintain_form::~TFMaintain_form() { ADOQuery2->onCalcFields = nullptr; }
+
+QString TFMaintain_form::condition(Params &params) const
+{
+    SqlParams p(app().data.ADOConnection1.engine());
+    QStringList parts;
+    const auto ticked = [this](Box b) { return search_->ticked(b); };
+    const auto typed = [this](Box b) { return search_->text(b).trimmed(); };
+    if (ticked(OrderBox))
+        parts << containsSql(QStringLiteral("OrderID"), typed(OrderBox), p);
+    if (ticked(DateBox))
+        parts << dateRangeSql(QStringLiteral("MaintainDate"), search_->dates(DateBox)->from(), search_->dates(DateBox)->to(), p);
+    if (ticked(ImeiBox))
+        parts << containsSql(QStringLiteral("IMEI"), typed(ImeiBox), p);
+    if (ticked(StateBox)) // 已结 is stored as 0
+        parts << QStringLiteral("States = %1").arg(p.bind(search_->combo(StateBox)->currentIndex() == 1 ? 0 : 1));
+    if (ticked(ModelBox)) {
+        const QVariant id = app().data.ADOConnection1.scalar(
+            QStringLiteral("SELECT MerchandiseID FROM Merchandise WHERE MerchandiseName = :n ORDER BY MerchandiseID"),
+            {{QStringLiteral("n"), typed(ModelBox)}});
+        parts << QStringLiteral("MerchandiseID = %1").arg(p.bind(id.isValid() ? sqlvalue::toString(id) : typed(ModelBox)));
+    }
+    if (ticked(BuyerBox))
+        parts << containsSql(QStringLiteral("BuyerID"), typed(BuyerBox), p);
+    if (ticked(WarrantyBox))
+        parts << QStringLiteral("SFBX = %1").arg(p.bind(std::max(0, search_->combo(WarrantyBox)->currentIndex())));
+    params = p.params();
+    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" and "));
+}
+
+bool TFMaintain_form::find()
+{
+    Params params;
+    const QString sql = kListSql + condition(params) + QStringLiteral(" ORDER BY MaintainDate, OrderID");
+    requery(*ADOQuery2, sql, params, true);
+    return !ADOQuery2->isEmpty();
+}
+
+void TFMaintain_form::normaliseModel()
+{
+    QComboBox *box = search_->combo(ModelBox);
+    const QString typed = box->currentText();
+    if (typed.isEmpty())
+        return;
+    const QVariant name = app().data.ADOConnection1.scalar(
+        QStringLiteral("SELECT MerchandiseName FROM Merchandise WHERE MerchandiseID = :aa OR MerchandiseName = :bb "
+                       "ORDER BY MerchandiseID"),
+        {{QStringLiteral("aa"), typed}, {QStringLiteral("bb"), typed}});
+    box->setCurrentText(name.isValid() ? sqlvalue::toString(name) : QString());
+}
+
+void TFMaintain_form::runTicket(TFMaintain_add_form &form)
+{
+    form.onSaved = [this] { ADOQuery2->refresh(); };
+    app().dialogs.exec(&form);
+}
+
+void TFMaintain_form::add()
+{
+    if (!fullRights())
+        return;
+    TFMaintain_add_form form(app(), QString(), this);
+    runTicket(form);
+}
+
+void TFMaintain_form::modify()
+{
+    if (!fullRights() || ADOQuery2->isEmpty())
+        return;
+    TFMaintain_add_form form(app(), ADOQuery2->text(QStringLiteral("OrderID")), this);
+    runTicket(form);
+}
+
+void TFMaintain_form::remove()
+{
+    if (!fullRights() || ADOQuery2->isEmpty())
+        return;
+    if (!app().dialogs.confirm(this, QStringLiteral("是否确定删除？"), MsgIcon::Warning))
+        return;
+    try {
+        app().data.ADOConnection1.exec(QStringLiteral("DELETE FROM Maintain WHERE OrderID = :aa"),
+                                       {{QStringLiteral("aa"), ADOQuery2->text(QStringLiteral("OrderID"))}});
+    } catch (const DbError &) {
+        app().dialogs.warn(this, QStringLiteral("该信息正被其它表单使用或网络出现故障，不能删除。"));
+        return;
+    }
+    ADOQuery2->refresh();
+}
