@@ -3,9 +3,11 @@
 #include <QMap>
 #include <utility>
 
-namespace store {
+namespace store
+{
 
-namespace {
+namespace
+{
 
 using Stock = BookKind::Stock;
 using Dir = BalanceDirection;
@@ -35,8 +37,20 @@ BookKind money(const char *prefix, bool posts, Dir dir)
     return k;
 }
 
+BookKind numbers(const char *prefix, Stock stock)
+{
+    BookKind k = goods(prefix, stock, false);
+    k.masterTable.prepend(QStringLiteral("Number"));
+    k.detailTable.prepend(QStringLiteral("Number"));
+    k.numberColumn = QStringLiteral("Number");
+    return k;
+}
+
 QList<BookKind> makeKinds()
 {
+    BookKind numberTransfer = numbers("Exchange", Stock::Move);
+    numberTransfer.storehouseColumn = QStringLiteral("OutStorehouseID");
+    numberTransfer.toStorehouseColumn = QStringLiteral("InStorehouseID");
     BookKind transfer = goods("Exchange", Stock::Move, false);
     transfer.storehouseColumn = QStringLiteral("OutStorehouseID");
     transfer.toStorehouseColumn = QStringLiteral("InStorehouseID");
@@ -53,7 +67,11 @@ QList<BookKind> makeKinds()
             money("Payment", true, Dir::Debit),
             money("Other", true, Dir::Credit),
             money("Charge", true, Dir::Debit),
-            money("ChangeMoney", false, Dir::Credit)};
+            money("ChangeMoney", false, Dir::Credit),
+            numbers("Buy", Stock::In),
+            numbers("Sell", Stock::Out),
+            numberTransfer,
+            numbers("Lose", Stock::Out)};
 }
 
 using Place = std::pair<qlonglong, QString>; // warehouse, goods or IMEI
@@ -63,14 +81,16 @@ QString place(const char *what, const Place &p)
     return QStringLiteral("%1 %2, StorehouseID %3").arg(QLatin1String(what), p.second).arg(p.first);
 }
 
-class Checker {
+class Checker
+{
 public:
     Checker(Database &db, const QList<BookKind> &kinds) : db_(db), kinds_(kinds) {}
 
     QList<BookDisagreement> run()
     {
         stock();
-        handsets();
+        units("handset", "IMEI", false);
+        units("phone number", "number", true);
         balances();
         masterAndLines();
         return found_;
@@ -82,20 +102,25 @@ private:
         found_.append({what, where, expected, found});
     }
 
-    // Σ over every stock-moving kind of a line column, per warehouse and key.
-    QMap<Place, qlonglong> movements(const QString &keyColumn, const QString &lineFilter)
+    // Σ over every stock-moving kind of goods (or of numbers) of a line column,
+    // per warehouse and key. A number line moves one number.
+    QMap<Place, qlonglong> movements(const QString &keyColumn, const QString &lineFilter,
+                                     bool ofNumbers = false)
     {
         QMap<Place, qlonglong> net;
         for (const BookKind &k : kinds_) {
-            if (k.stock == Stock::None)
+            if (k.stock == Stock::None || k.numberColumn.isEmpty() == ofNumbers)
                 continue;
+            const QString key = ofNumbers ? k.numberColumn : keyColumn;
+            const QString units = ofNumbers ? QStringLiteral("COUNT(*)") : QStringLiteral("SUM(D.Amount)");
             auto sum = [&](const QString &storeColumn, int sign) {
                 const RowSet rs = db_.query(
-                    QStringLiteral("SELECT D.%1, M.%2, SUM(D.Amount) FROM %3 D JOIN %4 M ON M.OrderID = D.OrderID "
+                    QStringLiteral("SELECT D.%1, M.%2, %6 FROM %3 D JOIN %4 M ON M.OrderID = D.OrderID "
                                    "WHERE %5 GROUP BY D.%1, M.%2")
-                        .arg(keyColumn, storeColumn, k.detailTable, k.masterTable, lineFilter));
+                        .arg(key, storeColumn, k.detailTable, k.masterTable, lineFilter, units));
                 for (const QVariantList &r : rs.rows)
-                    net[{sqlvalue::toInt(r.at(1)), sqlvalue::toString(r.at(0))}] += sign * sqlvalue::toInt(r.at(2));
+                    net[{sqlvalue::toInt(r.at(1)), sqlvalue::toString(r.at(0))}] +=
+                        sign * sqlvalue::toInt(r.at(2));
             };
             if (k.stock == Stock::In)
                 sum(k.storehouseColumn, 1);
@@ -124,30 +149,41 @@ private:
             const qlonglong moved = expected.take(p);
             const QString where = place("goods", p);
             if (quantity != moved)
-                add(QStringLiteral("stock quantity against the bills"), where, QString::number(moved), QString::number(quantity));
+                add(QStringLiteral("stock quantity against the bills"), where, QString::number(moved),
+                    QString::number(quantity));
             if (quantity != sqlvalue::toInt(r.at(3)))
                 add(QStringLiteral("stock quantity against its batches"), where, QString::number(quantity),
                     QString::number(sqlvalue::toInt(r.at(3))));
             if (sqlvalue::toInt(r.at(4)) != sqlvalue::toInt(r.at(5)))
-                add(QStringLiteral("cost layers against batches"), where, QString::number(sqlvalue::toInt(r.at(4))),
-                    QString::number(sqlvalue::toInt(r.at(5))));
+                add(QStringLiteral("cost layers against batches"), where,
+                    QString::number(sqlvalue::toInt(r.at(4))), QString::number(sqlvalue::toInt(r.at(5))));
         }
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             if (it.value() != 0)
                 add(QStringLiteral("stock quantity against the bills"), place("goods", it.key()),
                     QString::number(it.value()), QStringLiteral("no stock row"));
-        const RowSet empty = db_.query(QStringLiteral("SELECT RecordID, Amount FROM StockDetail WHERE Amount <= 0"));
+        const RowSet empty =
+            db_.query(QStringLiteral("SELECT RecordID, Amount FROM StockDetail WHERE Amount <= 0"));
         for (const QVariantList &r : empty.rows)
-            add(QStringLiteral("batch without units"), QStringLiteral("StockDetail %1").arg(sqlvalue::toInt(r.at(0))),
-                QStringLiteral("> 0"), QString::number(sqlvalue::toInt(r.at(1))));
+            add(QStringLiteral("batch without units"),
+                QStringLiteral("StockDetail %1").arg(sqlvalue::toInt(r.at(0))), QStringLiteral("> 0"),
+                QString::number(sqlvalue::toInt(r.at(1))));
     }
 
-    void handsets()
+    // Handsets (goods rows with an IMEI) and phone numbers (rows under a
+    // number type, the number in IMEI): each in stock once, where the bills left it.
+    void units(const char *noun, const char *key, bool ofNumbers)
     {
-        QMap<Place, qlonglong> expected = movements(QStringLiteral("IMEI"), QStringLiteral("D.IMEI <> ''"));
-        const RowSet rs = db_.query(QStringLiteral(
-            "SELECT SM.StorehouseID, SD.IMEI, COUNT(*) FROM StockDetail SD JOIN StockMaster SM ON SM.RecordID = SD.OrderID "
-            "WHERE SD.IMEI <> '' GROUP BY SM.StorehouseID, SD.IMEI"));
+        const QString handset = QString::fromLatin1(noun);
+        QMap<Place, qlonglong> expected =
+            movements(QStringLiteral("IMEI"),
+                      ofNumbers ? QStringLiteral("1 = 1") : QStringLiteral("D.IMEI <> ''"), ofNumbers);
+        const RowSet rs = db_.query(
+            QStringLiteral(
+                "SELECT SM.StorehouseID, SD.IMEI, COUNT(*) FROM StockDetail SD JOIN StockMaster SM ON "
+                "SM.RecordID = SD.OrderID "
+                "WHERE SD.IMEI <> '' AND SM.NumberType IS %1 NULL GROUP BY SM.StorehouseID, SD.IMEI")
+                .arg(ofNumbers ? QStringLiteral("NOT") : QString()));
         QMap<QString, qlonglong> everywhere;
         for (const QVariantList &r : rs.rows) {
             const Place p{sqlvalue::toInt(r.at(0)), sqlvalue::toString(r.at(1))};
@@ -155,17 +191,18 @@ private:
             everywhere[p.second] += count;
             const qlonglong moved = expected.take(p);
             if (count != moved)
-                add(QStringLiteral("handset in stock against the bills"), place("IMEI", p), QString::number(moved),
-                    QString::number(count));
+                add(handset + QStringLiteral(" in stock against the bills"), place(key, p),
+                    QString::number(moved), QString::number(count));
         }
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             if (it.value() != 0)
-                add(QStringLiteral("handset in stock against the bills"), place("IMEI", it.key()), QString::number(it.value()),
-                    QStringLiteral("0"));
+                add(handset + QStringLiteral(" in stock against the bills"), place(key, it.key()),
+                    QString::number(it.value()), QStringLiteral("0"));
         for (auto it = everywhere.cbegin(); it != everywhere.cend(); ++it)
             if (it.value() > 1)
-                add(QStringLiteral("handset in stock more than once"), QStringLiteral("IMEI %1").arg(it.key()),
-                    QStringLiteral("1"), QString::number(it.value()));
+                add(handset + QStringLiteral(" in stock more than once"),
+                    QStringLiteral("%1 %2").arg(QLatin1String(key), it.key()), QStringLiteral("1"),
+                    QString::number(it.value()));
     }
 
     void balances()
@@ -175,24 +212,29 @@ private:
             Money expected, found;
         };
         QMap<QString, Partner> partners;
-        const RowSet clients = db_.query(QStringLiteral("SELECT ClientID, CostType, Cost, FactCost FROM Client"));
+        const RowSet clients =
+            db_.query(QStringLiteral("SELECT ClientID, CostType, Cost, FactCost FROM Client"));
         for (const QVariantList &r : clients.rows) {
             const QString id = sqlvalue::toString(r.at(0));
             if (!isSystemPartner(id))
-                partners.insert(id, {sqlvalue::toBool(r.at(1)), Money::fromVariant(r.at(2)), Money::fromVariant(r.at(3))});
+                partners.insert(id, {sqlvalue::toBool(r.at(1)), Money::fromVariant(r.at(2)),
+                                     Money::fromVariant(r.at(3))});
         }
         for (const BookKind &k : kinds_) {
             if (!k.postsBalance)
                 continue;
             const RowSet rs =
                 !k.masterAmountColumn.isEmpty()
-                    ? db_.query(QStringLiteral("SELECT ClientID, %1 FROM %2").arg(k.masterAmountColumn, k.masterTable))
-                    : db_.query(QStringLiteral("SELECT M.ClientID, D.%1 FROM %2 M JOIN %3 D ON D.OrderID = M.OrderID")
+                    ? db_.query(QStringLiteral("SELECT ClientID, %1 FROM %2")
+                                    .arg(k.masterAmountColumn, k.masterTable))
+                    : db_.query(QStringLiteral(
+                                    "SELECT M.ClientID, D.%1 FROM %2 M JOIN %3 D ON D.OrderID = M.OrderID")
                                     .arg(k.lineAmountColumn, k.masterTable, k.detailTable));
             for (const QVariantList &r : rs.rows) {
                 auto it = partners.find(sqlvalue::toString(r.at(0)));
                 if (it != partners.end())
-                    it->expected = balanceAfter(it->receivable, it->expected, k.direction, Money::fromVariant(r.at(1)));
+                    it->expected =
+                        balanceAfter(it->receivable, it->expected, k.direction, Money::fromVariant(r.at(1)));
             }
         }
         for (auto it = partners.cbegin(); it != partners.cend(); ++it)
@@ -204,19 +246,27 @@ private:
     void masterAndLines()
     {
         for (const BookKind &k : kinds_) {
-            const RowSet bare = db_.query(QStringLiteral("SELECT M.OrderID FROM %1 M WHERE NOT EXISTS "
-                                                         "(SELECT 1 FROM %2 D WHERE D.OrderID = M.OrderID) ORDER BY M.OrderID")
-                                              .arg(k.masterTable, k.detailTable));
+            const RowSet bare =
+                k.linesOptional
+                    ? RowSet()
+                    : db_.query(QStringLiteral(
+                                    "SELECT M.OrderID FROM %1 M WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM %2 D WHERE D.OrderID = M.OrderID) ORDER BY M.OrderID")
+                                    .arg(k.masterTable, k.detailTable));
             for (const QVariantList &r : bare.rows)
-                add(QStringLiteral("bill without lines"), QStringLiteral("%1 %2").arg(k.masterTable, sqlvalue::toString(r.at(0))),
+                add(QStringLiteral("bill without lines"),
+                    QStringLiteral("%1 %2").arg(k.masterTable, sqlvalue::toString(r.at(0))),
                     QStringLiteral("lines"), QStringLiteral("none"));
-            const RowSet orphans = db_.query(QStringLiteral("SELECT D.OrderID, COUNT(*) FROM %1 D WHERE NOT EXISTS "
-                                                            "(SELECT 1 FROM %2 M WHERE M.OrderID = D.OrderID) "
-                                                            "GROUP BY D.OrderID ORDER BY D.OrderID")
-                                                 .arg(k.detailTable, k.masterTable));
+            const RowSet orphans =
+                db_.query(QStringLiteral("SELECT D.OrderID, COUNT(*) FROM %1 D WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM %2 M WHERE M.OrderID = D.OrderID) "
+                                         "GROUP BY D.OrderID ORDER BY D.OrderID")
+                              .arg(k.detailTable, k.masterTable));
             for (const QVariantList &r : orphans.rows)
-                add(QStringLiteral("lines without a bill"), QStringLiteral("%1 %2").arg(k.detailTable, sqlvalue::toString(r.at(0))),
-                    QStringLiteral("a bill"), QStringLiteral("%1 lines without one").arg(sqlvalue::toInt(r.at(1))));
+                add(QStringLiteral("lines without a bill"),
+                    QStringLiteral("%1 %2").arg(k.detailTable, sqlvalue::toString(r.at(0))),
+                    QStringLiteral("a bill"),
+                    QStringLiteral("%1 lines without one").arg(sqlvalue::toInt(r.at(1))));
         }
     }
 
@@ -227,13 +277,15 @@ private:
 
 // One read-only snapshot: nothing the check reads is changed by a bill saved
 // meanwhile, and it takes no write lock (SQLite's own begin would).
-class Snapshot {
+class Snapshot
+{
 public:
     explicit Snapshot(Database &db) : db_(db), own_(!db.inTransaction())
     {
         if (own_)
-            db_.execRaw(db_.engine() == Engine::PostgreSQL ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
-                                                           : QStringLiteral("BEGIN DEFERRED"));
+            db_.execRaw(db_.engine() == Engine::PostgreSQL
+                            ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                            : QStringLiteral("BEGIN DEFERRED"));
     }
     ~Snapshot()
     {

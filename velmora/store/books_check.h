@@ -8,7 +8,8 @@
 #include <QList>
 #include <QString>
 
-namespace store {
+namespace store
+{
 
 // How one bill kind moves the books, as far as the check needs to know.
 struct BookKind {
@@ -23,6 +24,11 @@ struct BookKind {
     // else the sum of a line column.
     QString masterAmountColumn;
     QString lineAmountColumn;
+    // Set for bills that move phone numbers: the line column holding the
+    // number, one number a line.
+    QString numberColumn;
+    // A bill that may stand without lines (a dispatch whose lines were all taken back).
+    bool linesOptional = false;
 };
 
 // Every bill kind there is; a new kind joins with one entry.
@@ -34,7 +40,8 @@ struct BookDisagreement {
 };
 
 // Per goods and warehouse: stock quantity = Σ movements, = Σ batch units; one
-// cost layer per batch; each IMEI in stock once, where its bills left it; each
+// cost layer per batch; each IMEI and each phone number in stock once, where
+// its bills left it; each
 // partner's balance = opening + Σ postings; every master has lines and every
 // line a master. Empty when the books agree.
 QList<BookDisagreement> CheckBooks(Database &db, const QList<BookKind> &kinds = billBookKinds());

@@ -3,24 +3,31 @@
 #include "dataset.h"
 #include "goods_bill_save.h"
 #include "money_bill_save.h"
+#include "number_bill_save.h"
 
 #include <QDateTime>
 #include <memory>
 
-namespace drive {
+namespace drive
+{
 
-namespace {
+namespace
+{
 
 const char *const kGoods[] = {"G1", "G2", "G3"}; // plain goods
-const char *const kPhone = "H1";                  // goods sold by IMEI
+const char *const kPhone = "H1";                 // goods sold by IMEI
 const char *const kStores[] = {"门市", "仓库"};
+const char *const kNumberType = "神州行";
 
 QString pick(std::mt19937 &rng, std::initializer_list<const char *> from)
 {
     std::uniform_int_distribution<size_t> d(0, from.size() - 1);
     return QString::fromUtf8(*(from.begin() + d(rng)));
 }
-int between(std::mt19937 &rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+int between(std::mt19937 &rng, int lo, int hi)
+{
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
 
 struct Line {
     QString goods;
@@ -42,12 +49,16 @@ std::unique_ptr<DataSet> linesOf(Database &db, const QString &table)
 // A handset in stock in that warehouse, or one sold and not back (for returns).
 QString someHandset(Context &c, const QString &store, bool inStock)
 {
-    const QString sql = inStock
-        ? QStringLiteral("SELECT SD.IMEI FROM StockDetail SD JOIN StockMaster SM ON SM.RecordID = SD.OrderID "
-                         "JOIN Storehouse S ON S.StorehouseID = SM.StorehouseID WHERE SD.IMEI <> '' AND S.StorehouseName = :s "
-                         "ORDER BY SD.RecordID LIMIT 8")
-        : QStringLiteral("SELECT D.IMEI FROM SellDetail D WHERE D.IMEI <> '' AND NOT EXISTS "
-                         "(SELECT 1 FROM StockDetail SD WHERE SD.IMEI = D.IMEI) ORDER BY D.RecordID DESC LIMIT 8");
+    const QString sql =
+        inStock
+            ? QStringLiteral(
+                  "SELECT SD.IMEI FROM StockDetail SD JOIN StockMaster SM ON SM.RecordID = SD.OrderID "
+                  "JOIN Storehouse S ON S.StorehouseID = SM.StorehouseID WHERE SD.IMEI <> '' AND "
+                  "S.StorehouseName = :s "
+                  "ORDER BY SD.RecordID LIMIT 8")
+            : QStringLiteral(
+                  "SELECT D.IMEI FROM SellDetail D WHERE D.IMEI <> '' AND NOT EXISTS "
+                  "(SELECT 1 FROM StockDetail SD WHERE SD.IMEI = D.IMEI) ORDER BY D.RecordID DESC LIMIT 8");
     const RowSet rs = inStock ? c.db.query(sql, {{QStringLiteral("s"), store}}) : c.db.query(sql);
     return rs.isEmpty() ? QString() : sqlvalue::toString(rs.value(between(c.rng, 0, rs.size() - 1), 0));
 }
@@ -57,7 +68,8 @@ QList<Line> someLines(Context &c, bool receipt, const QString &store, bool retur
     QList<Line> lines;
     const int n = between(c.rng, 1, 3);
     for (int i = 0; i < n; ++i)
-        lines.append({pick(c.rng, {kGoods[0], kGoods[1], kGoods[2]}), between(c.rng, 1, receipt ? 5 : 3), {}});
+        lines.append(
+            {pick(c.rng, {kGoods[0], kGoods[1], kGoods[2]}), between(c.rng, 1, receipt ? 5 : 3), {}});
     if (between(c.rng, 0, 1)) {
         const QString imei = receipt && !returning ? QStringLiteral("86%1%2").arg(c.tag, c.orderId.right(8))
                                                    : someHandset(c, store, !receipt);
@@ -76,7 +88,8 @@ void saveGoods(Context &c, const GoodsBillKind &kind, bool receipt, bool returni
     h.clientId = supplier ? QStringLiteral("S1") : QStringLiteral("K1");
     h.partnerName = supplier ? QStringLiteral("供应商甲") : QStringLiteral("客户乙");
     h.storehouseName = pick(c.rng, {kStores[0], kStores[1]});
-    h.toStorehouseName = h.storehouseName == QLatin1String(kStores[0]) ? QString::fromUtf8(kStores[1]) : QString::fromUtf8(kStores[0]);
+    h.toStorehouseName = h.storehouseName == QLatin1String(kStores[0]) ? QString::fromUtf8(kStores[1])
+                                                                       : QString::fromUtf8(kStores[0]);
     h.clerkId = QStringLiteral("E1");
     h.receiverId = QStringLiteral("E1");
     h.accountName = QStringLiteral("现金");
@@ -128,21 +141,70 @@ void saveMoney(Context &c, const MoneyBillKind &kind)
     postMoneyBill(c.db, kind, bill, *ds);
 }
 
+// New numbers for a stock-in (unique per process and attempt), else one or two
+// numbers in stock in that warehouse.
+void saveNumbers(Context &c, const NumberBillKind &kind)
+{
+    NumberBillHeader h;
+    h.orderId = c.orderId;
+    h.date = QDateTime::currentDateTime();
+    h.numberType = QString::fromUtf8(kNumberType);
+    h.storehouseName = pick(c.rng, {kStores[0], kStores[1]});
+    h.inStorehouseName = h.storehouseName == QLatin1String(kStores[0]) ? QString::fromUtf8(kStores[1])
+                                                                       : QString::fromUtf8(kStores[0]);
+    h.clerkId = QStringLiteral("E1");
+    h.accountName = QStringLiteral("现金");
+    QStringList numbers;
+    if (kind.isStockIn()) {
+        const int n = between(c.rng, 1, 3);
+        for (int i = 0; i < n; ++i)
+            numbers << QStringLiteral("139%1%2%3").arg(c.tag, c.orderId.right(8)).arg(i);
+    } else {
+        const RowSet rs = c.db.query(
+            QStringLiteral(
+                "SELECT SD.IMEI FROM StockDetail SD JOIN StockMaster SM ON SM.RecordID = SD.OrderID "
+                "JOIN Storehouse S ON S.StorehouseID = SM.StorehouseID "
+                "WHERE SM.NumberType IS NOT NULL AND S.StorehouseName = :s ORDER BY SD.RecordID LIMIT 8"),
+            {{QStringLiteral("s"), h.storehouseName}});
+        for (int i = between(c.rng, 1, 2); i > 0 && !rs.isEmpty(); --i) {
+            const QString n = sqlvalue::toString(rs.value(between(c.rng, 0, rs.size() - 1), 0));
+            if (!numbers.contains(n))
+                numbers << n;
+        }
+    }
+    auto ds = linesOf(c.db, kind.detailTable);
+    for (const QString &n : numbers) {
+        ds->append();
+        ds->setValue(QStringLiteral("Number"), n);
+        if (ds->fieldIndex(QStringLiteral("Cost")) >= 0)
+            ds->setValue(QStringLiteral("Cost"), QString::number(between(c.rng, 10, 90)));
+        ds->post();
+    }
+    const ResolvedNumberBill bill = resolveNumberBill(c.db, kind, h, *ds, [] { return true; });
+    postNumberBill(c.db, kind, bill, *ds);
+}
+
 } // namespace
 
 void prepareShop(Database &db)
 {
     db.exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('仓库')"));
     db.exec(QStringLiteral("INSERT INTO CompanyConstruction(DepartID, DepartName) VALUES('001','门市部')"));
-    db.exec(QStringLiteral("INSERT INTO Clerk(ClerkID, ClerkName, Pass, DepartID) VALUES('E1','张三','1','001')"));
-    db.exec(QStringLiteral("INSERT INTO Client(ClientID, ClientTypeID, ClientName, CostType, Cost, FactCost, ClientUpper) VALUES"
-                           "('S1','01','供应商甲',0,50,50,0),('K1','02','客户乙',1,200,200,0)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Clerk(ClerkID, ClerkName, Pass, DepartID) VALUES('E1','张三','1','001')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Client(ClientID, ClientTypeID, ClientName, CostType, Cost, FactCost, ClientUpper) VALUES"
+        "('S1','01','供应商甲',0,50,50,0),('K1','02','客户乙',1,200,200,0)"));
     db.exec(QStringLiteral("INSERT INTO CostAccount(AccountName, Cost, FactCost) VALUES('银行', 0, 0)"));
     db.exec(QStringLiteral("INSERT INTO CostItem(ItemTypeID, ItemName) VALUES(0, '利息'), (1, '房租')"));
-    db.exec(QStringLiteral("INSERT INTO MerchandiseType(MerchandiseTypeID, MerchandiseTypeName) VALUES('001','手机')"));
-    db.exec(QStringLiteral("INSERT INTO Merchandise(MerchandiseID, MerchandiseTypeID, MerchandiseName, Unit) VALUES"
-                           "('G1','001','甲配件','个'),('G2','001','乙配件','个'),('G3','001','丙配件','个'),"
-                           "('H1','001','甲机','台')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO MerchandiseType(MerchandiseTypeID, MerchandiseTypeName) VALUES('001','手机')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Merchandise(MerchandiseID, MerchandiseTypeID, MerchandiseName, Unit) VALUES"
+        "('G1','001','甲配件','个'),('G2','001','乙配件','个'),('G3','001','丙配件','个'),"
+        "('H1','001','甲机','台')"));
+    db.exec(QStringLiteral("INSERT INTO NumberType(NumberType) VALUES(:t)"),
+            {{QStringLiteral("t"), QString::fromUtf8(kNumberType)}});
 }
 
 const std::vector<Kind> &kinds()
@@ -162,6 +224,10 @@ const std::vector<Kind> &kinds()
         {"other income", [](Context &c) { saveMoney(c, otherEarningBill()); }},
         {"expense", [](Context &c) { saveMoney(c, chargeBill()); }},
         {"money transfer", [](Context &c) { saveMoney(c, moneyTransferBill()); }},
+        {"number stock-in", [](Context &c) { saveNumbers(c, numberStockInBill()); }},
+        {"number sale", [](Context &c) { saveNumbers(c, numberSaleBill()); }},
+        {"number transfer", [](Context &c) { saveNumbers(c, numberTransferBill()); }},
+        {"number loss", [](Context &c) { saveNumbers(c, numberLossBill()); }},
     };
     return all;
 }

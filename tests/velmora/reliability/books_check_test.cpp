@@ -4,11 +4,13 @@
 #include "books_check.h"
 #include "goods_bill_kind.h"
 #include "money_bill_kind.h"
+#include "number_bill_kind.h"
 #include "testdb.h"
 
 using store::BookKind;
 
-namespace {
+namespace
+{
 
 QStringList texts(const QList<store::BookDisagreement> &list)
 {
@@ -21,11 +23,16 @@ QStringList texts(const QList<store::BookDisagreement> &list)
 // Saves every kind a few times; refusals (no stock yet) are part of the game.
 int saveEveryKind(Database &db, int rounds)
 {
-    std::mt19937 rng(7);
+    // A stream of choices per kind: a kind joining the table changes no other kind's bills.
+    std::vector<std::mt19937> rngs;
+    for (size_t i = 0; i < drive::kinds().size(); ++i)
+        rngs.emplace_back(unsigned(7 + i));
     int saved = 0, n = 0;
     for (int round = 0; round < rounds; ++round)
-        for (const drive::Kind &k : drive::kinds()) {
-            drive::Context c{db, rng, QStringLiteral("T%1").arg(++n, 7, 10, QLatin1Char('0')), QStringLiteral("0")};
+        for (size_t i = 0; i < drive::kinds().size(); ++i) {
+            const drive::Kind &k = drive::kinds()[i];
+            drive::Context c{db, rngs[i], QStringLiteral("T%1").arg(++n, 7, 10, QLatin1Char('0')),
+                             QStringLiteral("0")};
             try {
                 k.save(c);
                 ++saved;
@@ -48,8 +55,9 @@ TEST(BooksCheckKindsTest, EveryBillKindIsKnownWithItsFlowAndPosting)
                 return &b;
         return nullptr;
     };
-    for (const GoodsBillKind *k : {&purchaseBill(), &salesBill(), &purchaseReturnBill(), &salesReturnBill(), &transferBill(),
-                                   &overflowBill(), &lossBill(), &giftReceivedBill(), &giftGivenBill()}) {
+    for (const GoodsBillKind *k :
+         {&purchaseBill(), &salesBill(), &purchaseReturnBill(), &salesReturnBill(), &transferBill(),
+          &overflowBill(), &lossBill(), &giftReceivedBill(), &giftGivenBill()}) {
         SCOPED_TRACE(k->masterTable.toStdString());
         const BookKind *b = find(k->masterTable);
         ASSERT_NE(b, nullptr);
@@ -64,7 +72,8 @@ TEST(BooksCheckKindsTest, EveryBillKindIsKnownWithItsFlowAndPosting)
             EXPECT_EQ(b->direction, k->balance);
         }
     }
-    for (const MoneyBillKind *k : {&gatheringBill(), &paymentBill(), &otherEarningBill(), &chargeBill(), &moneyTransferBill()}) {
+    for (const MoneyBillKind *k :
+         {&gatheringBill(), &paymentBill(), &otherEarningBill(), &chargeBill(), &moneyTransferBill()}) {
         SCOPED_TRACE(k->masterTable.toStdString());
         const BookKind *b = find(k->masterTable);
         ASSERT_NE(b, nullptr);
@@ -76,9 +85,23 @@ TEST(BooksCheckKindsTest, EveryBillKindIsKnownWithItsFlowAndPosting)
             EXPECT_EQ(b->lineAmountColumn, k->amountField);
         }
     }
+    for (const NumberBillKind *k :
+         {&numberStockInBill(), &numberSaleBill(), &numberTransferBill(), &numberLossBill()}) {
+        SCOPED_TRACE(k->masterTable.toStdString());
+        const BookKind *b = find(k->masterTable);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->detailTable, k->detailTable);
+        EXPECT_EQ(b->numberColumn, QStringLiteral("Number"));
+        EXPECT_EQ(b->stock, k->effect == NumberEffect::In     ? BookKind::Stock::In
+                            : k->effect == NumberEffect::Move ? BookKind::Stock::Move
+                                                              : BookKind::Stock::Out);
+        EXPECT_FALSE(b->postsBalance);
+    }
 }
 
-class BooksCheckTest : public testing::TestWithParam<Engine> {};
+class BooksCheckTest : public testing::TestWithParam<Engine>
+{
+};
 
 TEST_P(BooksCheckTest, CleanBooksPassAndEveryDamageIsNamed)
 {
@@ -86,8 +109,11 @@ TEST_P(BooksCheckTest, CleanBooksPassAndEveryDamageIsNamed)
     Database &db = s.db();
     drive::prepareShop(db);
     EXPECT_GT(saveEveryKind(db, 4), 20);
-    for (const char *table : {"SellMaster", "BuyReturnMaster", "SellReturnMaster", "ExchangeMaster", "ChangeMoneyMaster"})
-        ASSERT_GT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0) << table;
+    for (const char *table :
+         {"SellMaster", "BuyReturnMaster", "SellReturnMaster", "ExchangeMaster", "ChangeMoneyMaster",
+          "NumberSellMaster", "NumberExchangeMaster", "NumberLoseMaster"})
+        ASSERT_GT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0)
+            << table;
     ASSERT_GT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockDetail WHERE IMEI <> ''")).toInt(), 0);
     EXPECT_EQ(texts(store::CheckBooks(db)), QStringList());
 
@@ -101,31 +127,51 @@ TEST_P(BooksCheckTest, CleanBooksPassAndEveryDamageIsNamed)
         const char *what;
     } damages[] = {
         {"stock quantity",
-         {QStringLiteral("UPDATE StockMaster SET StockAmount = StockAmount + 1 WHERE RecordID = (SELECT MIN(RecordID) FROM StockMaster)")},
+         {QStringLiteral("UPDATE StockMaster SET StockAmount = StockAmount + 1 WHERE RecordID = (SELECT "
+                         "MIN(RecordID) FROM StockMaster)")},
          "stock quantity against the bills"},
         {"batch units",
-         {QStringLiteral("UPDATE StockDetail SET Amount = Amount + 2 WHERE RecordID = (SELECT MIN(RecordID) FROM StockDetail)")},
+         {QStringLiteral("UPDATE StockDetail SET Amount = Amount + 2 WHERE RecordID = (SELECT MIN(RecordID) "
+                         "FROM StockDetail)")},
          "stock quantity against its batches"},
         {"cost layer lost",
          {QStringLiteral("DELETE FROM StockCost WHERE RecordID = (SELECT MIN(RecordID) FROM StockCost)")},
          "cost layers against batches"},
         {"handset moved without a bill",
-         {QStringLiteral("UPDATE StockDetail SET OrderID = (SELECT MIN(SM.RecordID) FROM StockMaster SM, StockMaster H "
-                         "WHERE H.RecordID = StockDetail.OrderID AND SM.StorehouseID <> H.StorehouseID) "
-                         "WHERE RecordID = (SELECT MIN(RecordID) FROM StockDetail WHERE IMEI <> '')")},
+         {QStringLiteral(
+             "UPDATE StockDetail SET OrderID = (SELECT MIN(SM.RecordID) FROM StockMaster SM, StockMaster H "
+             "WHERE H.RecordID = StockDetail.OrderID AND SM.StorehouseID <> H.StorehouseID) "
+             "WHERE RecordID = (SELECT MIN(RecordID) FROM StockDetail WHERE IMEI <> '')")},
          "handset in stock against the bills"},
         {"handset gone",
          {QStringLiteral("DELETE FROM StockCost WHERE RecordID = (SELECT MAX(RecordID) FROM StockCost)"),
-          QStringLiteral("DELETE FROM StockDetail WHERE RecordID = (SELECT MIN(RecordID) FROM StockDetail WHERE IMEI <> '')")},
+          QStringLiteral("DELETE FROM StockDetail WHERE RecordID = (SELECT MIN(RecordID) FROM StockDetail "
+                         "WHERE IMEI <> '')")},
          "handset in stock against the bills"},
+        {"number gone",
+         {QStringLiteral(
+             "DELETE FROM StockDetail WHERE RecordID = (SELECT MIN(SD.RecordID) FROM StockDetail SD "
+             "JOIN StockMaster SM ON SM.RecordID = SD.OrderID WHERE SM.NumberType IS NOT NULL)")},
+         "phone number in stock against the bills"},
+        {"number moved without a bill",
+         {QStringLiteral(
+             "UPDATE StockDetail SET OrderID = (SELECT MIN(SM.RecordID) FROM StockMaster SM, StockMaster H "
+             "WHERE H.RecordID = StockDetail.OrderID AND SM.NumberType = H.NumberType AND SM.StorehouseID <> "
+             "H.StorehouseID) "
+             "WHERE RecordID = (SELECT MIN(SD.RecordID) FROM StockDetail SD JOIN StockMaster SM ON "
+             "SM.RecordID = SD.OrderID "
+             "WHERE SM.NumberType IS NOT NULL)")},
+         "phone number in stock against the bills"},
         {"partner balance",
          {QStringLiteral("UPDATE Client SET FactCost = FactCost + 1 WHERE ClientID = 'K1'")},
          "partner balance FactCost"},
         {"orphan line",
-         {keysOff, QStringLiteral("UPDATE ChangeMoneyDetail SET OrderID = 'GONE' WHERE RecordID = (SELECT MIN(RecordID) FROM ChangeMoneyDetail)")},
+         {keysOff, QStringLiteral("UPDATE ChangeMoneyDetail SET OrderID = 'GONE' WHERE RecordID = (SELECT "
+                                  "MIN(RecordID) FROM ChangeMoneyDetail)")},
          "lines without a bill"},
         {"master without lines",
-         {QStringLiteral("DELETE FROM ChangeMoneyDetail WHERE OrderID = (SELECT MIN(OrderID) FROM ChangeMoneyMaster)")},
+         {QStringLiteral(
+             "DELETE FROM ChangeMoneyDetail WHERE OrderID = (SELECT MIN(OrderID) FROM ChangeMoneyMaster)")},
          "bill without lines"},
     };
     for (const Damage &d : damages) {
