@@ -5,8 +5,10 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -14,8 +16,12 @@
 
 #include <algorithm>
 
-namespace {
-bool isNumber(const Field &f) { return f.kind == ColumnKind::Money || f.kind == ColumnKind::Int || f.kind == ColumnKind::Real; }
+namespace
+{
+bool isNumber(const Field &f)
+{
+    return f.kind == ColumnKind::Money || f.kind == ColumnKind::Int || f.kind == ColumnKind::Real;
+}
 
 // The cell format that shows a number as the grid does.
 QString excelFormat(const Field &f)
@@ -84,7 +90,8 @@ bool writeWorkbook(const DataSet &ds, int tagLimit, const QString &path)
             } else if (fd.kind == ColumnKind::Bool) {
                 text = v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
             } else if (isNumber(fd)) {
-                const double number = fd.kind == ColumnKind::Money ? v.value<Money>().toDouble() : v.toDouble();
+                const double number =
+                    fd.kind == ColumnKind::Money ? v.value<Money>().toDouble() : v.toDouble();
                 check(worksheet_write_number(sheet, r, col, number, formats[c]));
                 widths[c] = std::max(widths[c], int(ds.displayText(row, f).size()));
                 continue;
@@ -96,10 +103,23 @@ bool writeWorkbook(const DataSet &ds, int tagLimit, const QString &path)
         }
     }
     for (int c = 0; c < columns.size(); ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths[c] * 1.6 + 2, 8.0, 60.0), nullptr);
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths[c] * 1.6 + 2, 8.0, 60.0),
+                             nullptr);
 
     check(workbook_close(book));
     return ok;
+}
+
+// Each export stays for the spreadsheet program to read after we return; those
+// a day old are read by now, so a program running for weeks does not fill the
+// temporary folder.
+static void removeOldExports(const QString &temp)
+{
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo &old :
+         QDir(temp).entryInfoList({QStringLiteral("velmora-export-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (old.lastModified() < dayAgo)
+            QDir(old.absoluteFilePath()).removeRecursively();
 }
 
 bool ExportToExcel(AppContext &ctx, QWidget *parent, const DataSet &ds, int tagLimit)
@@ -112,6 +132,7 @@ bool ExportToExcel(AppContext &ctx, QWidget *parent, const DataSet &ds, int tagL
         // An unusable TMPDIR gives an empty path, which would mean the current folder.
         const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
         if (!temp.isEmpty()) {
+            removeOldExports(temp);
             QTemporaryDir dir(QDir(temp).filePath(QStringLiteral("velmora-export-XXXXXX")));
             if (dir.isValid()) {
                 dir.setAutoRemove(false); // the spreadsheet program reads it after we return
@@ -121,7 +142,8 @@ bool ExportToExcel(AppContext &ctx, QWidget *parent, const DataSet &ds, int tagL
         }
     }
     if (!ok)
-        ctx.dialogs.message(parent, QStringLiteral("无法调用Mircorsoft Excel! \r\n请检查是否安装了Mircorsoft Excel。"),
-                            DialogService::caption(), MsgIcon::Information, MsgButtons::Ok);
+        ctx.dialogs.message(
+            parent, QStringLiteral("无法调用Mircorsoft Excel! \r\n请检查是否安装了Mircorsoft Excel。"),
+            DialogService::caption(), MsgIcon::Information, MsgButtons::Ok);
     return ok;
 }

@@ -12,8 +12,12 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
-namespace {
+#include <ctime>
+
+namespace
+{
 
 QByteArray unzipped(const QString &xlsx, const QString &member)
 {
@@ -58,7 +62,8 @@ QMap<QString, Cell> readSheet(const QString &xlsx)
 
 } // namespace
 
-class ExcelTest : public ::testing::Test {
+class ExcelTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -68,8 +73,9 @@ protected:
             "('00012', '甲<&>', 1, 1234.5, '2024-03-05 00:00:00', 'r1'),"
             "('00013', '乙', 0, NULL, NULL, 'r2'),"
             "('00014', '丙', 1, -0.25, '2024-03-06 00:00:00', 'r3')"));
-        ds.setSql(QStringLiteral("SELECT ClientID, ClientName, CostType, Cost, CreateDate, Remark FROM Client "
-                                 "WHERE ClientID LIKE '000%' ORDER BY ClientID"));
+        ds.setSql(
+            QStringLiteral("SELECT ClientID, ClientName, CostType, Cost, CreateDate, Remark FROM Client "
+                           "WHERE ClientID LIKE '000%' ORDER BY ClientID"));
         ds.open();
         ds.field(QStringLiteral("ClientID")).displayLabel = QStringLiteral("编号");
         ds.field(QStringLiteral("ClientName")).displayLabel = QStringLiteral("名称");
@@ -103,12 +109,12 @@ TEST_F(ExcelTest, WorkbookHoldsWhatTheGridShows)
         const char *value; // nullptr: the cell is empty
         bool number;
     } expected[] = {
-        {"A1", "编号", false}, {"B1", "名称", false}, {"C1", "应收", false}, {"D1", "期初金额", false},
-        {"E1", nullptr, false}, // CreateDate: tag above the limit; Remark: hidden
-        {"A2", "00012", false}, // a code keeps its leading zeros
-        {"B2", "甲<&>", false}, {"C2", "是", false}, {"D2", "1234.5", true},
-        {"A3", "00013", false}, {"C3", "否", false}, {"D3", nullptr, false},
-        {"C4", "是", false},    {"D4", "-0.25", true}, {"A5", nullptr, false},
+        {"A1", "编号", false},     {"B1", "名称", false},  {"C1", "应收", false},
+        {"D1", "期初金额", false}, {"E1", nullptr, false}, // CreateDate: tag above the limit; Remark: hidden
+        {"A2", "00012", false},                            // a code keeps its leading zeros
+        {"B2", "甲<&>", false},    {"C2", "是", false},    {"D2", "1234.5", true},
+        {"A3", "00013", false},    {"C3", "否", false},    {"D3", nullptr, false},
+        {"C4", "是", false},       {"D4", "-0.25", true},  {"A5", nullptr, false},
     };
     for (const Expect &e : expected) {
         const QString ref = QString::fromLatin1(e.ref);
@@ -130,7 +136,8 @@ TEST_F(ExcelTest, TagLimitAndDisplayTextOfDates)
     ASSERT_TRUE(writeWorkbook(ds, 7, file));
     const QMap<QString, Cell> cells = readSheet(file);
     EXPECT_EQ(cells.value(QStringLiteral("E1")).value, QStringLiteral("CreateDate")); // no label: the name
-    EXPECT_EQ(cells.value(QStringLiteral("E2")).value, ds.displayText(0, ds.fieldIndex(QStringLiteral("CreateDate"))));
+    EXPECT_EQ(cells.value(QStringLiteral("E2")).value,
+              ds.displayText(0, ds.fieldIndex(QStringLiteral("CreateDate"))));
     EXPECT_EQ(cells.value(QStringLiteral("E2")).value, QStringLiteral("2024-03-05"));
     EXPECT_FALSE(cells.contains(QStringLiteral("F1")));
 
@@ -172,9 +179,11 @@ TEST_F(ExcelTest, ExportOpensTheWorkbook)
     EXPECT_TRUE(dialogs.asked.isEmpty());
 }
 
-namespace {
+namespace
+{
 // A desktop without a program for .xlsx.
-class NoSpreadsheet : public ScriptedDialogService {
+class NoSpreadsheet : public ScriptedDialogService
+{
 public:
     bool openUrl(const QString &fileOrUrl) override
     {
@@ -186,7 +195,8 @@ public:
 
 TEST_F(ExcelTest, NoProgramOrNoFolderShowsTheMissingExcelMessage)
 {
-    const QString message = QStringLiteral("无法调用Mircorsoft Excel! \r\n请检查是否安装了Mircorsoft Excel。");
+    const QString message =
+        QStringLiteral("无法调用Mircorsoft Excel! \r\n请检查是否安装了Mircorsoft Excel。");
 
     NoSpreadsheet none;
     AppContext noProgram{data, none, settings, clock, {}, {}, {}};
@@ -209,4 +219,27 @@ TEST_F(ExcelTest, NoProgramOrNoFolderShowsTheMissingExcelMessage)
     EXPECT_FALSE(ok);
     EXPECT_TRUE(dialogs.openedUrls.isEmpty());
     EXPECT_EQ(dialogs.texts(), QStringList{message});
+}
+
+TEST_F(ExcelTest, AnExportClearsThoseADayOldAndKeepsTheRecentOnes)
+{
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    QDir(dir.path()).mkpath(QStringLiteral("velmora-export-old"));
+    QDir(dir.path()).mkpath(QStringLiteral("velmora-export-recent"));
+    QDir(dir.path()).mkpath(QStringLiteral("someone-elses"));
+    // Two days old, as the spreadsheet program left it.
+    const struct timeval old[2] = {{time(nullptr) - 2 * 86400, 0}, {time(nullptr) - 2 * 86400, 0}};
+    for (const char *name : {"velmora-export-old", "someone-elses"})
+        ASSERT_EQ(utimes(QFile::encodeName(dir.filePath(QString::fromLatin1(name))).constData(), old), 0);
+    const bool ok = ExportToExcel(ctx, nullptr, ds, 6);
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("velmora-export-old"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("velmora-export-recent"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("someone-elses"))));
+    EXPECT_TRUE(QFileInfo::exists(dialogs.openedUrls.value(0))); // this one stays for the program to read
 }
