@@ -21,6 +21,8 @@ QString condition(Database &db, const ReportFilterDef &d, const ReportFilterValu
         return dateRangeSql(d.column, v.from, v.to, p);
     case ReportFilterDef::Radio:
         return d.optionSql.value(v.choice);
+    case ReportFilterDef::Flag:
+        return {}; // a kind to search, read by the report itself
     case ReportFilterDef::Numbers: {
         QStringList parts;
         if (v.low)
