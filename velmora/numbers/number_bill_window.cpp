@@ -204,8 +204,10 @@ QStringList TFNumberBill::otherNumbers() const
 {
     QStringList out;
     const int f = lines_->fieldIndex(kNumber);
+    // The line being typed is the one a choice replaces.
+    const int replaced = lines_->isEditing() ? lines_->recNo() : -1;
     for (int row = 0; row < lines_->recordCount(); ++row)
-        if (row != lines_->recNo()) {
+        if (row != replaced) {
             const QString n = sqlvalue::toString(lines_->valueAt(row, f)).trimmed();
             if (!n.isEmpty())
                 out << n;

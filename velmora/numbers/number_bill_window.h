@@ -32,7 +32,7 @@ public:
     void takeNumbers(const QList<NumberCandidate> &chosen);
     // A batch line of the stock-in: appended and posted; false when refused.
     bool appendBatchLine(const NumberBatchLine &line, const QVariant &cost);
-    // The numbers on the bill, but the current line's.
+    // The numbers on the bill, but the one of the line being typed.
     QStringList otherNumbers() const;
 
     QComboBox *TypeBox = nullptr;    // 类型 (stock-in)

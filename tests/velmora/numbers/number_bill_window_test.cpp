@@ -1,0 +1,359 @@
+// The number bills through their windows on both engines: stock-in by batch,
+// picking numbers from the warehouse, typed numbers checked against it, the
+// save and the fresh bill after it; and the number type list.
+#include "dataset.h"
+#include "dbgrid.h"
+#include "number_add.h"
+#include "number_bill_save.h"
+#include "number_bill_window.h"
+#include "number_select.h"
+#include "number_type.h"
+#include "small_dialogs.h"
+#include "testapp.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+TEST(NumberBatchTest, NumbersAndCardsCountOnAtTheirWidth)
+{
+    struct Case {
+        const char *prefix, *first, *card;
+        int count;
+        QStringList numbers, cards;
+    } cases[] = {
+        {"139", "5", "", 3, {"13900000005", "13900000006", "13900000007"}, {"", "", ""}},
+        {"1390", "123", "", 1, {"13900000123"}, {""}},
+        {"139", "0099", "0089", 2, {"13900000099", "13900000100"}, {"0089", "0090"}},
+        {"139", "1", "999", 2, {"13900000001", "13900000002"}, {"999", "1000"}},
+        // Card numbers longer than any 64-bit integer still count on.
+        {"139", "1", "89860099999999999999", 2, {"13900000001", "13900000002"}, {"89860099999999999999", "89860100000000000000"}},
+        // A prefix of eleven digits or more takes the number unpadded.
+        {"13912345678", "9", "", 1, {"139123456789"}, {""}},
+        {"139", "5", "", 0, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + "/" + c.first + "/" + c.card);
+        const QList<NumberBatchLine> lines = numberBatchLines(
+            {QString::fromLatin1(c.prefix), QString::fromLatin1(c.first), QString::fromLatin1(c.card), c.count});
+        QStringList numbers, cards;
+        for (const NumberBatchLine &l : lines) {
+            numbers << l.number;
+            cards << l.sn;
+        }
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(cards, c.cards);
+    }
+}
+
+namespace {
+
+class NumberBillWindowTest : public testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        app = std::make_unique<TestApp>(GetParam());
+        for (const char *sql : {"INSERT INTO Storehouse(StorehouseName) VALUES('一店二楼')",
+                                "INSERT INTO NumberType(NumberType, Remark) VALUES('神州行', '')",
+                                "INSERT INTO NumberType(NumberType, Remark) VALUES('全球通', '')",
+                                "INSERT INTO CompanyConstruction(DepartID, DepartName) VALUES('001','门市部')",
+                                "INSERT INTO Clerk(ClerkID, ClerkName, Pass, DepartID) VALUES('E1','张三','1','001')",
+                                "INSERT INTO Clerk(ClerkID, ClerkName, Pass, DepartID) VALUES('E2','李四','2','001')"})
+            app->db().exec(QString::fromUtf8(sql));
+    }
+    int count(const QString &sql) { return app->db().scalar(sql).toInt(); }
+    QString text(const QString &sql) { return app->db().scalar(sql).toString(); }
+
+    // 是否确定保存？ and the handler's password (once per handler).
+    void answerSave(bool password = true)
+    {
+        app->dialogs.answer(Answer::Ok);
+        if (password)
+            app->dialogs.onDialog([](QDialog *d) {
+                auto *p = static_cast<TFInput_password *>(d);
+                p->Edit1->setText(QStringLiteral("1"));
+                QTest::mouseClick(p->Button1, Qt::LeftButton);
+                return -1;
+            });
+    }
+    // The batch dialog filled in and confirmed.
+    void answerBatch(const char *prefix, const char *first, const char *card, const char *price, const char *count)
+    {
+        app->dialogs.onDialog([=](QDialog *d) {
+            auto *b = static_cast<TFNumber_operation_add *>(d);
+            b->Edit1->setText(QString::fromLatin1(prefix));
+            b->Edit2->setText(QString::fromLatin1(first));
+            b->Edit3->setText(QString::fromLatin1(card));
+            b->Edit4->setText(QString::fromLatin1(price));
+            b->Edit5->setText(QString::fromLatin1(count));
+            QTest::mouseClick(b->OkButton, Qt::LeftButton);
+            return -1;
+        });
+    }
+    // The selection dialog: the listed numbers are recorded, the given rows chosen.
+    void answerSelect(QStringList *listed, QList<int> rows, int *tag = nullptr)
+    {
+        app->dialogs.onDialog([=](QDialog *d) {
+            auto *s = static_cast<TFNumber_select_number *>(d);
+            if (tag)
+                *tag = s->Tag();
+            for (int r = 0; r < s->query->recordCount(); ++r)
+                *listed << sqlvalue::toString(s->query->valueAt(r, s->query->fieldIndex(QStringLiteral("Number"))));
+            if (rows.isEmpty())
+                return int(QDialog::Rejected);
+            auto *view = s->DBGridEh1->view();
+            view->clearSelection();
+            for (int r : rows)
+                view->selectionModel()->select(view->model()->index(r, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            QTest::mouseClick(s->OkButton, Qt::LeftButton);
+            return -1;
+        });
+    }
+    QStringList numbersOn(TFNumberBill &w)
+    {
+        QStringList out;
+        DataSet *l = w.lines();
+        for (int r = 0; r < l->recordCount(); ++r)
+            out << sqlvalue::toString(l->valueAt(r, l->fieldIndex(QStringLiteral("Number"))));
+        return out;
+    }
+    // Numbers in stock, saved without a window.
+    void stock(const char *store, const char *type, const QStringList &numbers)
+    {
+        DataSet ds(&app->db());
+        ds.setSql(QStringLiteral("SELECT * FROM NumberBuyDetail WHERE OrderID = :o"));
+        ds.setParam(QStringLiteral("o"), QString());
+        ds.setUpdateTable(QStringLiteral("NumberBuyDetail"), {QStringLiteral("RecordID")});
+        ds.setBatchMode(true);
+        ds.open();
+        for (const QString &n : numbers) {
+            ds.append();
+            ds.setValue(QStringLiteral("Number"), n);
+            ds.setValue(QStringLiteral("SN"), QStringLiteral("K") + n.right(2));
+            ds.setValue(QStringLiteral("Remark"), QStringLiteral("备注") + n.right(2));
+            ds.post();
+        }
+        NumberBillHeader h;
+        h.orderId = QStringLiteral("P%1").arg(++stocked);
+        h.date = app->clock.now();
+        h.numberType = QString::fromUtf8(type);
+        h.storehouseName = QString::fromUtf8(store);
+        h.clerkId = QStringLiteral("E1");
+        postNumberBill(app->db(), numberStockInBill(), resolveNumberBill(app->db(), numberStockInBill(), h, ds), ds);
+    }
+
+    std::unique_ptr<TestApp> app;
+    int stocked = 0;
+};
+
+TEST_P(NumberBillWindowTest, AStockInByBatchStopsAtANumberInStockAndSavesAFreshBillAfter)
+{
+    stock("门市", "全球通", {QStringLiteral("13900000007")});
+    TFNumber_operation_stock w(app->ctx);
+    w.TypeBox->setCurrentText(QStringLiteral("神州行"));
+    const QString first = w.Enumber->text();
+
+    answerBatch("139", "3", "0089", "12.5", "3");
+    w.addLine();
+    EXPECT_EQ(numbersOn(w), (QStringList{"13900000003", "13900000004", "13900000005"}));
+    EXPECT_EQ(w.lines()->text(QStringLiteral("SN")), QStringLiteral("0091"));
+    EXPECT_EQ(numberLinesSum(*w.lines(), QStringLiteral("Cost")), Money::parse(QStringLiteral("37.5")));
+
+    // In stock, or already on this bill: the batch stops there, earlier lines stay.
+    for (const char *start : {"6", "4"}) {
+        SCOPED_TRACE(start);
+        const int before = w.lines()->recordCount();
+        answerBatch("139", start, "", "", "4");
+        w.addLine();
+        const QString stopAt = QString::fromLatin1(start) == QLatin1String("6") ? QStringLiteral("13900000007") : QStringLiteral("13900000004");
+        EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("号码：") + stopAt + QStringLiteral("已存在。"));
+        EXPECT_EQ(w.lines()->recordCount(), before + (QString::fromLatin1(start) == QLatin1String("6") ? 1 : 0));
+        EXPECT_FALSE(w.lines()->isEditing());
+    }
+    answerBatch("139", "20", "", "", "0");
+    w.addLine();
+    EXPECT_EQ(w.lines()->recordCount(), 4);
+
+    app->clock.current = QDateTime(QDate(2026, 12, 12), QTime(8, 15));
+    answerSave();
+    ASSERT_TRUE(w.save()) << app->dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("单据保存成功。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Amount FROM NumberBuyMaster WHERE OrderID='%1'").arg(first)), 4);
+    EXPECT_EQ(text(QStringLiteral("SELECT NumberType FROM NumberBuyMaster WHERE OrderID='%1'").arg(first)), QStringLiteral("神州行"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM StockDetail")), 5);
+    // A fresh bill: a new number, no lines, today's date.
+    EXPECT_NE(w.Enumber->text(), first);
+    EXPECT_EQ(w.lines()->recordCount(), 0);
+    EXPECT_EQ(w.DateTimePicker1->date(), QDate(2026, 12, 12));
+}
+
+TEST_P(NumberBillWindowTest, ABatchNeedsItsHeaderAndItsBoxes)
+{
+    TFNumber_operation_stock w(app->ctx);
+    w.Enumber->clear();
+    w.addLine();
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("请输入单据号。"));
+    w.Enumber->setText(QStringLiteral("R1"));
+    struct Case {
+        const char *prefix, *first, *count, *message;
+    } cases[] = {{" ", "1", "1", "请输入号码段。"}, {"139", "", "1", "请输入起始号码。"}, {"139", "1", "", "请输入数量。"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        app->dialogs.onDialog([&](QDialog *d) {
+            auto *b = static_cast<TFNumber_operation_add *>(d);
+            b->Edit1->setText(QString::fromLatin1(c.prefix));
+            b->Edit2->setText(QString::fromLatin1(c.first));
+            b->Edit5->setText(QString::fromLatin1(c.count));
+            b->confirm();
+            EXPECT_FALSE(b->result() == QDialog::Accepted);
+            return int(QDialog::Rejected);
+        });
+        w.addLine();
+        EXPECT_EQ(app->dialogs.lastText(), QString::fromUtf8(c.message));
+    }
+    // Only digits reach the number and card boxes.
+    TFNumber_operation_add dlg(app->ctx, [](const NumberBatchLine &, const QVariant &) { return true; });
+    for (QLineEdit *box : {dlg.Edit2, dlg.Edit3}) {
+        QTest::keyClicks(box, QStringLiteral("1a2'%3"));
+        EXPECT_EQ(box->text(), QStringLiteral("123"));
+    }
+    EXPECT_EQ(w.lines()->recordCount(), 0);
+}
+
+TEST_P(NumberBillWindowTest, ASaleChoosesFromItsWarehouseAndKeepsItsHeaderAfterSaving)
+{
+    stock("门市", "神州行", {QStringLiteral("13900000001"), QStringLiteral("13900000002"), QStringLiteral("13900000003")});
+    stock("一店二楼", "神州行", {QStringLiteral("13900000009")});
+    TFNumber_operation_sell w(app->ctx);
+    EXPECT_EQ(w.AccountBox->currentText(), QStringLiteral("现金"));
+    // A typed line first: the chosen numbers fill it, then get lines of their own.
+    w.lines()->append();
+    QStringList listed;
+    int tag = -1;
+    answerSelect(&listed, {0, 2}, &tag);
+    w.addLine();
+    EXPECT_EQ(tag, 1);
+    EXPECT_EQ(listed, (QStringList{"13900000001", "13900000002", "13900000003"}));
+    EXPECT_EQ(numbersOn(w), (QStringList{"13900000001", "13900000003"}));
+    EXPECT_EQ(sqlvalue::toString(w.lines()->valueAt(0, w.lines()->fieldIndex(QStringLiteral("SN")))), QStringLiteral("K01"));
+
+    // Numbers on the bill are offered no more.
+    listed.clear();
+    answerSelect(&listed, {});
+    w.addLine();
+    EXPECT_EQ(listed, QStringList{"13900000002"});
+
+    // A typed number must lie in this warehouse; found, it brings its card.
+    w.lines()->append();
+    w.lines()->setValue(QStringLiteral("Number"), QStringLiteral("13900000009"));
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("库存中没有该号码。"));
+    EXPECT_TRUE(w.lines()->text(QStringLiteral("Number")).isEmpty());
+    w.lines()->setValue(QStringLiteral("Number"), QStringLiteral("13900000002"));
+    EXPECT_EQ(w.lines()->text(QStringLiteral("SN")), QStringLiteral("K02"));
+    w.lines()->setValue(QStringLiteral("ClerkID"), QStringLiteral("E2"));
+    w.lines()->setValue(QStringLiteral("Cost"), QStringLiteral("50"));
+    w.lines()->setValue(QStringLiteral("TotalCost"), QStringLiteral("5"));
+    w.lines()->post();
+    EXPECT_EQ(w.lines()->text(QStringLiteral("ClerkName")), QStringLiteral("李四"));
+
+    w.DateTimePicker1->setDate(QDate(2026, 12, 1));
+    w.Edit4->setText(QStringLiteral("摘要"));
+    const QString first = w.Enumber->text();
+    answerSave();
+    ASSERT_TRUE(w.save()) << app->dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT Amount FROM NumberSellMaster WHERE OrderID='%1'").arg(first)), 3);
+    EXPECT_EQ(Money::fromVariant(app->db().scalar(QStringLiteral("SELECT Cost FROM NumberSellMaster"))), Money::parse(QStringLiteral("50")));
+    EXPECT_EQ(text(QStringLiteral("SELECT ClerkID FROM NumberSellDetail WHERE Number='13900000002'")), QStringLiteral("E2"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM StockDetail")), 1);
+    // The date and header choices stay; the summary goes.
+    EXPECT_EQ(w.DateTimePicker1->date(), QDate(2026, 12, 1));
+    EXPECT_TRUE(w.Edit4->text().isEmpty());
+    EXPECT_EQ(w.lines()->recordCount(), 0);
+
+    // Nothing left here: the sale opens the selection anyway.
+    listed.clear();
+    answerSelect(&listed, {});
+    w.addLine();
+    EXPECT_TRUE(listed.isEmpty());
+}
+
+TEST_P(NumberBillWindowTest, TransferAndLossStopWithoutCandidatesAndTheLossCopiesTheRemark)
+{
+    stock("门市", "神州行", {QStringLiteral("13900000001")});
+    TFNumber_operation_remove transfer(app->ctx);
+    transfer.ComboBox1->setCurrentText(QStringLiteral("一店二楼"));
+    transfer.addLine();
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("库存中没有该号码。"));
+    EXPECT_TRUE(app->dialogs.dialogsShown.isEmpty());
+
+    TFNumber_operation_loss loss(app->ctx);
+    QStringList listed;
+    int tag = -1;
+    answerSelect(&listed, {0}, &tag);
+    loss.addLine();
+    EXPECT_EQ(tag, 2);
+    EXPECT_EQ(loss.lines()->text(QStringLiteral("Remark")), QStringLiteral("备注01"));
+    // The same number chosen in another bill meanwhile: the save is refused whole,
+    // the cursor on the line.
+    transfer.ComboBox1->setCurrentText(QStringLiteral("门市"));
+    transfer.InStoreBox->setCurrentText(QStringLiteral("一店二楼"));
+    listed.clear();
+    answerSelect(&listed, {0});
+    transfer.addLine();
+    answerSave();
+    ASSERT_TRUE(transfer.save());
+    const QString number = loss.Enumber->text();
+    answerSave();
+    EXPECT_FALSE(loss.save());
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("库存中没有该号码。"));
+    EXPECT_EQ(loss.lines()->recNo(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NumberLoseMaster")), 0);
+    EXPECT_EQ(loss.Enumber->text(), number);
+    EXPECT_EQ(loss.lines()->recordCount(), 1);
+}
+
+TEST_P(NumberBillWindowTest, ATypeInUseCanBeNeitherRenamedNorDeleted)
+{
+    stock("门市", "全球通", {QStringLiteral("13900000001")});
+    TFNumber_type w(app->ctx);
+    DataSet *t = w.types();
+    // Ordered by name, as the bills' type lists are.
+    QComboBox box;
+    FillNumberTypeList(app->data, &box);
+    ASSERT_EQ(box.count(), 2);
+    EXPECT_EQ(box.itemText(0), t->text(QStringLiteral("NumberType")));
+
+    ASSERT_TRUE(t->locate(QStringLiteral("NumberType"), QStringLiteral("全球通")));
+    t->edit();
+    t->setValue(QStringLiteral("NumberType"), QStringLiteral("全球通2"));
+    EXPECT_FALSE(w.saveType());
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("该类型已经输入有单据，不能修改、删除。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NumberType WHERE NumberType='全球通'")), 1);
+
+    app->dialogs.answer(Answer::Ok);
+    ASSERT_TRUE(t->locate(QStringLiteral("NumberType"), QStringLiteral("全球通")));
+    w.deleteType();
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("该类型已经输入有单据，不能修改、删除。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NumberType")), 2);
+
+    // A new type is saved; a row left empty is dropped; an unused one can go.
+    t->append();
+    t->setValue(QStringLiteral("NumberType"), QStringLiteral("小灵通"));
+    EXPECT_TRUE(w.saveType());
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("保存成功。"));
+    t->append();
+    EXPECT_TRUE(w.saveType());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NumberType")), 3);
+    app->dialogs.answer(Answer::Ok);
+    ASSERT_TRUE(t->locate(QStringLiteral("NumberType"), QStringLiteral("小灵通")));
+    w.deleteType();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NumberType")), 2);
+}
+
+} // namespace
+
+VELMORA_ON_BOTH_ENGINES(NumberBillWindowTest);
