@@ -1,2 +1,4 @@
 velmora_add_test(NAME number_find_test SOURCES number_find_test.cpp LIBS velmora_numbers velmora_apptestsupport POSTGRES)
 velmora_add_test(NAME number_stat_test SOURCES number_stat_test.cpp LIBS velmora_numbers velmora_apptestsupport POSTGRES)
+velmora_add_test(NAME number_report_print_test SOURCES number_report_print_test.cpp LIBS velmora_numbers velmora_apptestsupport POSTGRES)
+target_compile_definitions(number_report_print_test PRIVATE VELMORA_REPORT_DIR="${CMAKE_SOURCE_DIR}/velmora/report")
