@@ -65,9 +65,9 @@ TFNumber_operation_client::TFNumber_operation_client(AppContext &app, QWidget *p
     FillNumberTypeList(app.data, search_->combo(Type));
     connect(search_, &SearchBar::findClicked, this, [this] { guard::run(this->app().dialogs, this, [this] { find(); }); });
 
+    addLineNumbers(*query_);
     requery(*query_, QStringLiteral("select * from hmkhzl_view where 1=0"), {});
     grid_ = addGrid(QStringLiteral("DBGridEh1"), query_);
-    addLineNumbers(*query_);
     showColumns(*query_, grid_,
                 {{QStringLiteral("LineID"), QStringLiteral("行号")},
                  {QStringLiteral("OrderID"), QStringLiteral("销售单据号")},
