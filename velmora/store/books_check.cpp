@@ -48,6 +48,12 @@ BookKind numbers(const char *prefix, Stock stock)
 
 QList<BookKind> makeKinds()
 {
+    // Handsets sent out for repair move no stock; a dispatch stays when its
+    // lines are all taken back.
+    BookKind sendForRepair;
+    sendForRepair.masterTable = QStringLiteral("SendMaintainMaster");
+    sendForRepair.detailTable = QStringLiteral("SendMaintainDetail");
+    sendForRepair.linesOptional = true;
     BookKind numberTransfer = numbers("Exchange", Stock::Move);
     numberTransfer.storehouseColumn = QStringLiteral("OutStorehouseID");
     numberTransfer.toStorehouseColumn = QStringLiteral("InStorehouseID");
@@ -71,7 +77,8 @@ QList<BookKind> makeKinds()
             numbers("Buy", Stock::In),
             numbers("Sell", Stock::Out),
             numberTransfer,
-            numbers("Lose", Stock::Out)};
+            numbers("Lose", Stock::Out),
+            sendForRepair};
 }
 
 using Place = std::pair<qlonglong, QString>; // warehouse, goods or IMEI

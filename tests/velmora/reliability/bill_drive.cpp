@@ -4,6 +4,7 @@
 #include "goods_bill_save.h"
 #include "money_bill_save.h"
 #include "number_bill_save.h"
+#include "send_bill.h"
 
 #include <QDateTime>
 #include <memory>
@@ -184,6 +185,26 @@ void saveNumbers(Context &c, const NumberBillKind &kind)
     postNumberBill(c.db, kind, bill, *ds);
 }
 
+// One or two of the shop's repair tickets sent to the repairer.
+void saveSendForRepair(Context &c)
+{
+    const GoodsBillKind &kind = sendForRepairBill();
+    GoodsBillHeader h;
+    h.orderId = c.orderId;
+    h.date = QDateTime::currentDateTime();
+    h.clientId = QStringLiteral("S1");
+    h.partnerName = QStringLiteral("供应商甲");
+    h.clerkId = QStringLiteral("E1");
+    auto ds = linesOf(c.db, kind.detailTable);
+    for (int i = between(c.rng, 1, 2); i > 0; --i) {
+        ds->append();
+        ds->setValue(QStringLiteral("MaintainID"), QStringLiteral("W%1").arg(between(c.rng, 1, 3)));
+        ds->setValue(QStringLiteral("GZQK"), QStringLiteral("不开机"));
+        ds->post();
+    }
+    postGoodsBill(c.db, kind, resolveGoodsBill(c.db, kind, h, ds->recordCount()), *ds, nullptr);
+}
+
 } // namespace
 
 void prepareShop(Database &db)
@@ -203,6 +224,11 @@ void prepareShop(Database &db)
         "INSERT INTO Merchandise(MerchandiseID, MerchandiseTypeID, MerchandiseName, Unit) VALUES"
         "('G1','001','甲配件','个'),('G2','001','乙配件','个'),('G3','001','丙配件','个'),"
         "('H1','001','甲机','台')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Maintain(OrderID, BuyerID, MerchandiseID, GZXX, States, MaintainDate) VALUES"
+        "('W1','王五','H1','不开机',1,'2026-12-01 09:00:00'),('W2','赵六','H1','进水',1,'2026-12-01 "
+        "09:00:00'),"
+        "('W3','孙七','H1','花屏',1,'2026-12-01 09:00:00')"));
     db.exec(QStringLiteral("INSERT INTO NumberType(NumberType) VALUES(:t)"),
             {{QStringLiteral("t"), QString::fromUtf8(kNumberType)}});
 }
@@ -224,6 +250,7 @@ const std::vector<Kind> &kinds()
         {"other income", [](Context &c) { saveMoney(c, otherEarningBill()); }},
         {"expense", [](Context &c) { saveMoney(c, chargeBill()); }},
         {"money transfer", [](Context &c) { saveMoney(c, moneyTransferBill()); }},
+        {"sent for repair", saveSendForRepair},
         {"number stock-in", [](Context &c) { saveNumbers(c, numberStockInBill()); }},
         {"number sale", [](Context &c) { saveNumbers(c, numberSaleBill()); }},
         {"number transfer", [](Context &c) { saveNumbers(c, numberTransferBill()); }},

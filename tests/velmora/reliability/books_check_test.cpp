@@ -5,6 +5,7 @@
 #include "goods_bill_kind.h"
 #include "money_bill_kind.h"
 #include "number_bill_kind.h"
+#include "send_bill.h"
 #include "testdb.h"
 
 using store::BookKind;
@@ -97,6 +98,14 @@ TEST(BooksCheckKindsTest, EveryBillKindIsKnownWithItsFlowAndPosting)
                                                               : BookKind::Stock::Out);
         EXPECT_FALSE(b->postsBalance);
     }
+    const GoodsBillKind &send = sendForRepairBill();
+    const BookKind *b = find(send.masterTable);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->detailTable, send.detailTable);
+    EXPECT_EQ(b->stock, BookKind::Stock::None);
+    EXPECT_EQ(send.flow, StockFlow::None);
+    EXPECT_FALSE(b->postsBalance || send.postsBalance);
+    EXPECT_EQ(b->linesOptional, !send.requiresLines);
 }
 
 class BooksCheckTest : public testing::TestWithParam<Engine>
@@ -111,7 +120,7 @@ TEST_P(BooksCheckTest, CleanBooksPassAndEveryDamageIsNamed)
     EXPECT_GT(saveEveryKind(db, 4), 20);
     for (const char *table :
          {"SellMaster", "BuyReturnMaster", "SellReturnMaster", "ExchangeMaster", "ChangeMoneyMaster",
-          "NumberSellMaster", "NumberExchangeMaster", "NumberLoseMaster"})
+          "NumberSellMaster", "NumberExchangeMaster", "NumberLoseMaster", "SendMaintainDetail"})
         ASSERT_GT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0)
             << table;
     ASSERT_GT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockDetail WHERE IMEI <> ''")).toInt(), 0);
