@@ -2,6 +2,7 @@
 // Fills a new database with a shop of a chosen size: goods with and without
 // IMEI, partners, staff, several warehouses, and years of purchases and sales
 // saved through the same code as the bill windows.
+#include <QDate>
 #include <QString>
 
 class Database;
@@ -33,3 +34,7 @@ struct BulkShopSize {
     int goods = 1000;
 };
 void generateBulkShop(Database &db, const BulkShopSize &size, unsigned seed = 1);
+
+// Repair tickets written in bulk, a thousand a day up to and including lastDay,
+// numbered "00000001" on; the last month's and one in twenty of the rest open.
+void generateTickets(Database &db, int tickets, const QDate &lastDay, unsigned seed = 1);

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 
 namespace {
 const QString kListSql = QStringLiteral("SELECT * FROM wxd_view");
@@ -32,12 +33,18 @@ TFMaintain_form::TFMaintain_form(AppContext &app, QWidget *parent)
     addLineNumbers(*ADOQuery2);
     ADOQuery2->addCalculatedField(QStringLiteral("StatesText"), QStringLiteral("结单状态"), ColumnKind::Text);
     ADOQuery2->addCalculatedField(QStringLiteral("SFBXText"), QStringLiteral("是否保修"), ColumnKind::Text);
-    ADOQuery2->onCalcFields = [](DataSet &d, int row) {
-        d.setValueAt(row, d.fieldIndex(QStringLiteral("LineID")), d.isRowStored(row) ? row + 1 : 1);
-        const QVariant states = d.valueAt(row, d.fieldIndex(QStringLiteral("States")));
-        d.setValueAt(row, d.fieldIndex(QStringLiteral("StatesText")),
+    // The field positions are looked up once: the list's columns never change.
+    ADOQuery2->onCalcFields = [at = std::array<int, 5>{-1, -1, -1, -1, -1}](DataSet &d, int row) mutable {
+        enum { Line, States, StatesText, Sfbx, SfbxText };
+        if (at[Line] < 0 || at[SfbxText] >= int(d.fields().size()))
+            for (const auto &[i, name] : {std::pair{int(Line), "LineID"}, {int(States), "States"}, {int(StatesText), "StatesText"},
+                                          {int(Sfbx), "SFBX"}, {int(SfbxText), "SFBXText"}})
+                at[i] = d.fieldIndex(QString::fromLatin1(name));
+        d.setValueAt(row, at[Line], d.isRowStored(row) ? row + 1 : 1);
+        const QVariant states = d.valueAt(row, at[States]);
+        d.setValueAt(row, at[StatesText],
                      states.isNull() ? QString() : sqlvalue::toBool(states) ? QStringLiteral("未结") : QStringLiteral("已结"));
-        d.setValueAt(row, d.fieldIndex(QStringLiteral("SFBXText")), warrantyText(d.valueAt(row, d.fieldIndex(QStringLiteral("SFBX")))));
+        d.setValueAt(row, at[SfbxText], warrantyText(d.valueAt(row, at[Sfbx])));
     };
 
     search_ = addSearchBar();
