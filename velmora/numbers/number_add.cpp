@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,11 +35,27 @@ QString plus(const QString &digits, qlonglong n)
     return out.isEmpty() ? QStringLiteral("0") : out;
 }
 
+// Number and card boxes: digits only, as many as a number column holds; a
+// refused edit says why at the box.
+class DigitsValidator : public BoxValidator {
+public:
+    using BoxValidator::BoxValidator;
+    State validate(QString &input, int &) const override
+    {
+        for (QChar c : input)
+            if (c < u'0' || c > u'9')
+                return refuse(QStringLiteral("只能输入数字。"));
+        if (input.size() > 25)
+            return refuse(QStringLiteral("最多 25 个字符。"));
+        return input.isEmpty() ? Intermediate : Acceptable;
+    }
+};
+
 QLineEdit *digitsBox(QWidget *parent, const char *name)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,25}")), box));
+    box->setValidator(new DigitsValidator(box));
     return box;
 }
 

@@ -482,8 +482,14 @@ bool TFNumberBill::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
             DBGridEh1->currentField().compare(kNumber, Qt::CaseInsensitive) == 0) {
-            DBGridEh1->view()->commitEditor();
-            const QString typed = lines_->recNo() >= 0 ? lines_->text(kNumber) : QString();
+            // What is typed is a fragment to look for, not a number to check.
+            GridView *view = DBGridEh1->view();
+            QString typed = lines_->recNo() >= 0 ? lines_->text(kNumber) : QString();
+            if (auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()))) {
+                typed = editor->text();
+                editor->clear();
+                view->commitEditor();
+            }
             guard::run(app_.dialogs, this, [&] { pickNumbers(typed); });
             return true;
         }

@@ -354,6 +354,43 @@ TEST_P(NumberBillWindowTest, ATypeInUseCanBeNeitherRenamedNorDeleted)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NumberType")), 2);
 }
 
+TEST_P(NumberBillWindowTest, EnterInTheNumberColumnLooksForWhatIsTypedOnce)
+{
+    stock("门市", "神州行", {QStringLiteral("13900000001"), QStringLiteral("13900000002")});
+    TFNumber_operation_loss w(app->ctx);
+    w.show();
+    GridView *view = w.grid()->view();
+    w.lines()->append();
+    w.grid()->focusField(QStringLiteral("Number"));
+    view->edit(view->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("0002"));
+    QStringList listed;
+    int dialogs = 0;
+    app->dialogs.onDialog([&](QDialog *d) {
+        ++dialogs;
+        auto *s = static_cast<TFNumber_select_number *>(d);
+        for (int r = 0; r < s->query->recordCount(); ++r)
+            listed << sqlvalue::toString(s->query->valueAt(r, s->query->fieldIndex(QStringLiteral("Number"))));
+        // Enter in the bill's grid while the selection is open opens no second one.
+        w.pickNumbers(QString());
+        QTest::mouseClick(s->OkButton, Qt::LeftButton);
+        return -1;
+    });
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(listed, QStringList{"13900000002"});
+    EXPECT_EQ(numbersOn(w), QStringList{"13900000002"});
+    EXPECT_FALSE(app->dialogs.texts().contains(QStringLiteral("库存中没有该号码。")));
+    // A double click on the grid adds as 增加 does.
+    listed.clear();
+    answerSelect(&listed, {});
+    emit w.grid()->cellDoubleClicked(QStringLiteral("SN"));
+    EXPECT_EQ(listed, QStringList{"13900000001"});
+}
+
 } // namespace
 
 VELMORA_ON_BOTH_ENGINES(NumberBillWindowTest);
