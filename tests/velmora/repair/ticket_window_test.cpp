@@ -1,5 +1,7 @@
 #include "maintain_history.h"
+#include "repair_windows.h"
 #include "ticket_fixture.h"
+#include "window_catalog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -396,6 +398,26 @@ TEST_P(TicketTest, RepairPageCopiesTheCustomerAndTheWarranty)
     f.box(QStringLiteral("BuyDate"))->setText(QStringLiteral("2026-01-31"));
     EXPECT_TRUE(save(f));
     EXPECT_EQ(sqlvalue::toDateTime(db().scalar(QStringLiteral("SELECT BuyDate FROM Maintain"))).date(), QDate(2026, 1, 31));
+}
+
+TEST_P(TicketTest, TheCommandsOpenTheirWindowsAndTheListPrintsItsRows)
+{
+    WindowCatalog catalog;
+    registerRepairWindows(catalog);
+    for (const auto &[command, name] : {std::pair{"维修单参数设置", "TFMaintain_parameter"}, {"维修单", "TFMaintain_form"}}) {
+        ASSERT_TRUE(catalog.window(QString::fromUtf8(command))) << command;
+        std::unique_ptr<QWidget> w(catalog.window(QString::fromUtf8(command))(app->ctx, nullptr));
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(command));
+    }
+    ticket(QStringLiteral("00000007"), QStringLiteral("351"), QStringLiteral("王"), today(9, 0), 1, 2, QStringLiteral("M1"));
+    open(false);
+    installReports();
+    QString text;
+    capturePreview(&text);
+    QTest::keyClick(window->DBGrid1->view(), Qt::Key_P, Qt::ControlModifier);
+    for (const char *shown : {"00000007", "星河 S1", "未结", "检测", "李四"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
 }
 
 VELMORA_ON_BOTH_ENGINES(TicketTest);
