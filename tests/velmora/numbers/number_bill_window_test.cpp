@@ -8,6 +8,7 @@
 #include "number_bill_window.h"
 #include "number_select.h"
 #include "number_type.h"
+#include "bill_dialogs.h"
 #include "small_dialogs.h"
 #include "testapp.h"
 
@@ -389,6 +390,53 @@ TEST_P(NumberBillWindowTest, EnterInTheNumberColumnLooksForWhatIsTypedOnce)
     answerSelect(&listed, {});
     emit w.grid()->cellDoubleClicked(QStringLiteral("SN"));
     EXPECT_EQ(listed, QStringList{"13900000001"});
+}
+
+TEST_P(NumberBillWindowTest, DeleteTakesTheSelectedLinesOrTheCurrentOne)
+{
+    TFNumber_operation_stock w(app->ctx);
+    answerBatch("139", "1", "", "", "5");
+    w.addLine();
+    ASSERT_EQ(w.lines()->recordCount(), 5);
+    w.show();
+    auto *view = w.grid()->view();
+    view->clearSelection();
+    for (int r : {1, 3})
+        view->selectionModel()->select(view->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    app->dialogs.answer(Answer::Ok);
+    w.deleteLine();
+    EXPECT_EQ(numbersOn(w), (QStringList{"13900000001", "13900000003", "13900000005"}));
+    view->clearSelection();
+    w.lines()->moveTo(0);
+    view->setCurrentIndex(view->model()->index(0, 1));
+    app->dialogs.answer(Answer::Ok);
+    w.deleteLine();
+    EXPECT_EQ(numbersOn(w), (QStringList{"13900000003", "13900000005"}));
+}
+
+TEST_P(NumberBillWindowTest, ASaleLineTakesItsCustomerAndSalespersonByName)
+{
+    stock("门市", "神州行", {QStringLiteral("13900000001")});
+    TFNumber_operation_sell w(app->ctx);
+    QStringList listed;
+    answerSelect(&listed, {0});
+    w.addLine();
+    ASSERT_EQ(w.lines()->recordCount(), 1);
+    app->dialogs.onDialog([](QDialog *d) {
+        auto *c = static_cast<TFSell_client_data *>(d);
+        c->BuyerName->setText(QStringLiteral("王五"));
+        c->IDCard->setText(QStringLiteral("110"));
+        c->confirm();
+        return -1;
+    });
+    emit w.grid()->ellipsisClicked(QStringLiteral("BuyerName"));
+    w.lines()->setValue(QStringLiteral("ClerkID"), QStringLiteral("E2"));
+    EXPECT_EQ(w.lines()->text(QStringLiteral("BuyerName")), QStringLiteral("王五"));
+    EXPECT_EQ(w.lines()->text(QStringLiteral("ClerkName")), QStringLiteral("李四"));
+    answerSave();
+    ASSERT_TRUE(w.save()) << app->dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT B.IDCard FROM NumberSellDetail D JOIN Buyer B ON B.BuyerID = D.BuyerID")),
+              QStringLiteral("110"));
 }
 
 } // namespace
