@@ -439,6 +439,28 @@ TEST_P(NumberBillWindowTest, ASaleLineTakesItsCustomerAndSalespersonByName)
               QStringLiteral("110"));
 }
 
+TEST_P(NumberBillWindowTest, ADatabaseErrorUndoesTheSaleAndKeepsTheBill)
+{
+    stock("门市", "神州行", {QStringLiteral("13900000001")});
+    TFNumber_operation_sell w(app->ctx);
+    QStringList listed;
+    answerSelect(&listed, {0});
+    w.addLine();
+    // A customer record that is gone: the line's insert fails after the stock row went.
+    w.lines()->edit();
+    w.lines()->setValue(QStringLiteral("BuyerID"), 9999);
+    w.lines()->post();
+    const QString number = w.Enumber->text();
+    answerSave();
+    EXPECT_FALSE(w.save());
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("该信息正被其它表单使用或网络出现故障，不能保存。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NumberSellMaster")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM StockDetail WHERE IMEI='13900000001'")), 1);
+    EXPECT_EQ(w.Enumber->text(), number);
+    EXPECT_EQ(numbersOn(w), QStringList{"13900000001"});
+    EXPECT_FALSE(app->db().inTransaction());
+}
+
 } // namespace
 
 VELMORA_ON_BOTH_ENGINES(NumberBillWindowTest);
