@@ -42,7 +42,8 @@ const char *const kStockCycles =
     "R AS (SELECT L.RecordID, L.Number, L.SN, L.Remark, L.BuyDate, L.NumberType, "
     "CASE WHEN SM.RecordID IS NOT NULL THEN '未销售' ELSE COALESCE(X.zt, '未销售') END AS zt, "
     "COALESCE(SM.StorehouseID, X.StorehouseID, L.StorehouseID) AS StorehouseID FROM L "
-    "LEFT JOIN StockDetail SD ON SD.IMEI = L.Number AND L.Cycle = L.Cycles "
+    // the stock's IMEI index is partial: the ON clause says what it covers
+    "LEFT JOIN StockDetail SD ON SD.IMEI = L.Number AND SD.IMEI <> '' AND L.Cycle = L.Cycles "
     "LEFT JOIN StockMaster SM ON SM.RecordID = SD.OrderID AND SM.NumberType IS NOT NULL "
     "LEFT JOIN X ON X.Number = L.Number AND X.Cycle = L.Cycle) "
     "SELECT R.RecordID, R.Number, R.SN, S.StorehouseName, R.BuyDate, R.zt, R.Remark, R.NumberType "
