@@ -157,6 +157,14 @@ void TFMaintain_parameter::save()
             return;
         }
     }
+    // What each list holds in editing, to put back should the server refuse.
+    struct Typed {
+        DataSet::State state = DataSet::State::Browse;
+        QVariant old, typed;
+    } typed[ListCount];
+    for (int i = 0; i < ListCount; ++i)
+        if (DataSet &ds = *lists_[i].ds; ds.isEditing())
+            typed[i] = {ds.state(), ds.oldValue(lists_[i].column), ds.value(lists_[i].column)};
     Database &db = app().data.ADOConnection1;
     int failed = -1;
     try {
@@ -181,9 +189,19 @@ void TFMaintain_parameter::save()
         app().dialogs.inform(this, lists_[failed].duplicate);
     }
     if (failed >= 0) {
-        // The rows posted in the undone transaction are read again as stored.
-        for (int i = 0; i < failed; ++i)
-            reopen(lists_[i]);
+        // The rows posted in the undone transaction are read again as stored
+        // and what was typed into them is put back in editing.
+        for (int i = 0; i < failed; ++i) {
+            if (typed[i].state == DataSet::State::Browse)
+                continue;
+            PhraseList &l = lists_[i];
+            reopen(l);
+            if (typed[i].state == DataSet::State::Insert)
+                l.ds->append();
+            else if (!l.ds->locate(l.column, typed[i].old))
+                continue;
+            l.ds->setValue(l.column, typed[i].typed);
+        }
         return;
     }
     app().dialogs.inform(this, QStringLiteral("保存成功。"));

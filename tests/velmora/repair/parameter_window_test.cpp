@@ -89,6 +89,28 @@ TEST_P(ParameterTest, SaveWritesEveryListsNewRowTogetherAndDropsBlankOnes)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM WGSM WHERE WGSM = '旧'")), 0);
     window->list(4)->cancel();
     window->list(0)->cancel();
+
+    // A refusal of the server undoes the whole save; the lists show what is stored.
+    refuse(QStringLiteral("sjfj"), QStringLiteral("INSERT"));
+    for (int i : {0, 1}) {
+        focusList(i);
+        window->AddButton->click();
+        window->list(i)->setValue(QString::fromLatin1(kPhraseLists[i].column), QStringLiteral("再"));
+    }
+    window->SaveButton->click();
+    EXPECT_EQ(last(), QStringLiteral("手机附件不能相同。"));
+    EXPECT_EQ(app->dialogs.asked.last().icon, MsgIcon::Information);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM WGSM WHERE WGSM = '再'")), 0);
+    // Nothing typed is lost: both rows wait in editing for the next 保存.
+    for (int i : {0, 1}) {
+        EXPECT_EQ(window->list(i)->state(), DataSet::State::Insert) << i;
+        EXPECT_EQ(window->list(i)->text(QString::fromLatin1(kPhraseLists[i].column)), QStringLiteral("再")) << i;
+    }
+    allow(QStringLiteral("sjfj"));
+    window->SaveButton->click();
+    EXPECT_EQ(last(), QStringLiteral("保存成功。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM WGSM WHERE WGSM = '再'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM sjfj WHERE SJFJ = '再'")), 1);
 }
 
 TEST_P(ParameterTest, DeleteActsOnTheFocusedListAndQueryRightsDoNothing)

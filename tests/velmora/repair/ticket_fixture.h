@@ -57,6 +57,26 @@ protected:
     QString value(const QString &sql, const Params &params = {}) { return sqlvalue::toString(db().scalar(sql, params)); }
     QString last() const { return app->dialogs.lastText(); }
 
+    // Makes the server refuse every INSERT, UPDATE or DELETE (op) on the table.
+    void refuse(const QString &table, const QString &op)
+    {
+        if (GetParam() == Engine::SQLite) {
+            db().execRaw(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                             .arg(table, op));
+            return;
+        }
+        db().execRaw(QStringLiteral("CREATE FUNCTION refuse_%1() RETURNS trigger LANGUAGE plpgsql AS "
+                                    "$f$ BEGIN RAISE EXCEPTION 'refused'; END $f$")
+                         .arg(table));
+        db().execRaw(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION refuse_%1()")
+                         .arg(table, op));
+    }
+    void allow(const QString &table)
+    {
+        db().execRaw(GetParam() == Engine::SQLite ? QStringLiteral("DROP TRIGGER refuse_%1").arg(table)
+                                                  : QStringLiteral("DROP TRIGGER refuse_%1 ON %1").arg(table));
+    }
+
     // Report templates beside the "program" so that printing finds them.
     void installReports()
     {

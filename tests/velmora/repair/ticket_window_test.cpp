@@ -195,6 +195,12 @@ TEST_P(TicketTest, SaveChecksInOrderAndOnlyATakenNumberBlamesTheNumber)
         EXPECT_FALSE(save(f));
         EXPECT_EQ(last(), QString::fromUtf8(s.message));
     }
+    // Any other refusal is not blamed on the number.
+    f.box(QStringLiteral("OrderID"))->setText(QStringLiteral("00000005"));
+    refuse(QStringLiteral("Maintain"), QStringLiteral("INSERT"));
+    EXPECT_FALSE(save(f));
+    EXPECT_EQ(last(), QStringLiteral("该信息正被其它表单使用或网络出现故障，不能保存。"));
+    allow(QStringLiteral("Maintain"));
     // The refused values are all still there; a free number saves them.
     EXPECT_EQ(f.DBComboBox4->currentText(), QStringLiteral("张三"));
     EXPECT_EQ(f.box(QStringLiteral("IMEI"))->text(), QStringLiteral("351"));
@@ -283,6 +289,12 @@ TEST_P(TicketTest, DeleteAsksWithAWarningAndRightsGateTheCommands)
     EXPECT_EQ(app->dialogs.asked.last().icon, MsgIcon::Warning);
     EXPECT_EQ(last(), QStringLiteral("是否确定删除？"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Maintain")), 1);
+    refuse(QStringLiteral("Maintain"), QStringLiteral("DELETE"));
+    app->dialogs.answer(Answer::Ok);
+    window->DeleteButton->click();
+    EXPECT_EQ(last(), QStringLiteral("该信息正被其它表单使用或网络出现故障，不能删除。"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("00000001")});
+    allow(QStringLiteral("Maintain"));
     app->dialogs.answer(Answer::Ok);
     // Delete in any control but a text box asks too.
     focusOn(window->search()->check(TFMaintain_form::ImeiBox));
