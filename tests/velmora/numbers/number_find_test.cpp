@@ -4,10 +4,13 @@
 #include "dbgrid.h"
 #include "number_find.h"
 #include "number_report_fixture.h"
+#include "number_stat.h"
 
 #include "date_range.h"
 
+#include <QMap>
 #include <QPushButton>
+#include <QRandomGenerator>
 
 namespace
 {
@@ -302,6 +305,80 @@ TEST_P(NumberFindTest, GeneralSearchStatesComeFromEachRowsOwnBill)
         EXPECT_EQ(w.summary->recordCount(), c.rows);
     }
     EXPECT_EQ(said(), QStringList{QStringLiteral("没有符合条件的记录。")});
+}
+
+TEST_P(NumberFindTest, StockAndStatisticsAgreeWithTheStockAfterRandomMoves)
+{
+    QRandomGenerator rnd(7);
+    const QStringList types{QStringLiteral("移动"), QStringLiteral("联通")};
+    QMap<QString, int> held; // number -> warehouse, as the bills leave it
+    int sales = 0, losses = 0;
+    for (int step = 0; step < 120; ++step) {
+        const QString number = QStringLiteral("1380000%1").arg(rnd.bounded(25), 4, 10, QLatin1Char('0'));
+        const QDateTime when = day(1).addSecs(step * 3600);
+        const QString order = QStringLiteral("B%1").arg(step);
+        const int store = 1 + int(rnd.bounded(3));
+        if (!held.contains(number)) {
+            buy(order, when, types.at(int(rnd.bounded(2))), store, {number});
+            held.insert(number, store);
+            continue;
+        }
+        switch (rnd.bounded(4)) {
+        case 0:
+            sell(order, when, held.value(number), {number});
+            held.remove(number);
+            ++sales;
+            break;
+        case 1:
+            lose(order, when, held.value(number), {number});
+            held.remove(number);
+            ++losses;
+            break;
+        default:
+            transfer(order, when, held.value(number), store, {number});
+            held.insert(number, store);
+        }
+    }
+    ASSERT_GT(sales, 0);
+    ASSERT_GT(losses, 0);
+    const QStringList names{QString(), QStringLiteral("一店"), QStringLiteral("一店二楼"),
+                            QStringLiteral("二店")};
+
+    TFNumber_find_repertory w(app->ctx);
+    w.show();
+    untickAll(w);
+    w.run();
+    QStringList unsold, wanted;
+    int sold = 0, lost = 0;
+    for (const QString &r :
+         rows(w, {QStringLiteral("zt"), QStringLiteral("Number"), QStringLiteral("StorehouseName")})) {
+        const QStringList cells = r.split(u'|');
+        if (cells.at(0) == QStringLiteral("未销售"))
+            unsold << cells.at(1) + u'@' + cells.at(2);
+        sold += cells.at(0) == QStringLiteral("已销售");
+        lost += cells.at(0) == QStringLiteral("已报损");
+    }
+    for (auto it = held.constBegin(); it != held.constEnd(); ++it)
+        wanted << it.key() + u'@' + names.at(it.value());
+    // Every number in stock once, where it lies; every sale and loss ends one line.
+    EXPECT_EQ(unsold, wanted);
+    EXPECT_EQ(sold, sales);
+    EXPECT_EQ(lost, losses);
+
+    TFNumber_stat_repertory stat(app->ctx);
+    stat.show();
+    untickAll(stat);
+    stat.run();
+    for (int r = 0; r < stat.summary->recordCount(); ++r) {
+        const DataSet &ds = *stat.summary;
+        const int inStock =
+            db().scalar(QStringLiteral(
+                            "SELECT COUNT(*) FROM hmtycx_view WHERE StoreHouseName=:s AND NumberType=:t"),
+                        {{QStringLiteral("s"), ds.valueAt(r, ds.fieldIndex(QStringLiteral("ckname")))},
+                         {QStringLiteral("t"), ds.valueAt(r, ds.fieldIndex(QStringLiteral("NumberType")))}})
+                .toInt();
+        EXPECT_EQ(ds.displayText(r, ds.fieldIndex(QStringLiteral("kcs"))), QString::number(inStock)) << r;
+    }
 }
 
 VELMORA_ON_BOTH_ENGINES(NumberFindTest);
