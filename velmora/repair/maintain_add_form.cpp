@@ -416,8 +416,10 @@ QString TFMaintain_add_form::resolvedModel() const
 
 void TFMaintain_add_form::leaveModel()
 {
-    if (ADOQuery1->isEditing() || ADOQuery1->recNo() >= 0)
-        ADOQuery1->setValue(QStringLiteral("MerchandiseID"), resolvedModel().left(25));
+    // A model too long for its column stays in the box; 确定 refuses it.
+    const QString id = resolvedModel();
+    if (ADOQuery1->recNo() >= 0 && id.size() <= schema::columnWidth(kTable, QStringLiteral("MerchandiseID")))
+        ADOQuery1->setValue(QStringLiteral("MerchandiseID"), id);
 }
 
 void TFMaintain_add_form::leaveImei()

@@ -177,6 +177,10 @@ void TFMaintain_form::modify()
     if (!fullRights() || ADOQuery2->isEmpty())
         return;
     TFMaintain_add_form form(app(), ADOQuery2->text(QStringLiteral("OrderID")), this);
+    if (form.ADOQuery1->isEmpty()) {
+        ADOQuery2->refresh(); // deleted at another workstation meanwhile
+        return;
+    }
     runTicket(form);
 }
 

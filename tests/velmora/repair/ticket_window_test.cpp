@@ -278,6 +278,11 @@ TEST_P(TicketTest, ModifyShowsNamesByTheirIdsAndKeepsAnUnknownModelAsTyped)
     });
     window->EditButton->click();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Maintain WHERE MaintainClerkID='02' AND ColorID IS NULL")), 1);
+    // A ticket deleted at another workstation opens no dialog; the list catches up.
+    db().exec(QStringLiteral("DELETE FROM Maintain"));
+    window->EditButton->click();
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(app->dialogs.dialogsShown.size(), 4);
 }
 
 TEST_P(TicketTest, DeleteAsksWithAWarningAndRightsGateTheCommands)
