@@ -44,6 +44,8 @@ void lineChanged(AppContext &app, TFGoodsBill &bill, DataSet &ds, const QString 
 {
     if (field.compare(QLatin1String("MaintainID"), Qt::CaseInsensitive) == 0) {
         const QString ticket = ds.text(field).trimmed();
+        if (ticket != ds.text(field))
+            ds.setValue(field, ticket); // the line names its ticket as the ticket is keyed
         if (!ticket.isEmpty())
             fillFromTicket(app.data.ADOConnection1, ds, ticket);
     } else if (field.compare(QLatin1String("ReturnStates"), Qt::CaseInsensitive) == 0) {
@@ -59,7 +61,9 @@ void lineChanged(AppContext &app, TFGoodsBill &bill, DataSet &ds, const QString 
 bool checkLine(AppContext &app, QWidget *parent, DataSet &ds)
 {
     const QString ticket = ds.text(QStringLiteral("MaintainID")).trimmed();
-    if (ticket.isEmpty())
+    // Only a ticket new to the line is looked up: a saved line whose ticket was
+    // deleted since can still be marked back.
+    if (ticket.isEmpty() || ticket == sqlvalue::toString(ds.oldValue(QStringLiteral("MaintainID"))).trimmed())
         return true;
     if (!app.data.ADOConnection1.query(QStringLiteral("select OrderID from Maintain where OrderID=:aa"), {{QStringLiteral("aa"), ticket}})
              .isEmpty())
@@ -161,6 +165,6 @@ const GoodsBillKind &sendForRepairBill()
 
 TFMaintain_return::TFMaintain_return(AppContext &app, QWidget *parent) : TFGoodsBill(app, sendForRepairBill(), parent)
 {
-    DBGridEh1->setPickList(QStringLiteral("ReturnStates"), {kNotBack, kBack});
+    DBGridEh1->setPickList(QStringLiteral("ReturnStates"), {kNotBack, kBack}, true);
     Enumber->setFocus();
 }

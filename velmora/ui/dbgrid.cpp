@@ -82,7 +82,7 @@ public:
         const QString field = fieldOf(index);
         if (grid_->pickLists_.contains(field.toLower())) {
             auto *combo = new QComboBox(parent);
-            combo->setEditable(true);
+            combo->setEditable(!grid_->listOnly_.contains(field.toLower()));
             combo->addItems(grid_->pickLists_.value(field.toLower()));
             return combo;
         }
@@ -346,7 +346,14 @@ void DBGrid::setEllipsis(const QString &field)
         ellipsis_ << field.toLower();
 }
 
-void DBGrid::setPickList(const QString &field, const QStringList &items) { pickLists_.insert(field.toLower(), items); }
+void DBGrid::setPickList(const QString &field, const QStringList &items, bool listOnly)
+{
+    pickLists_.insert(field.toLower(), items);
+    if (listOnly)
+        listOnly_.insert(field.toLower());
+    else
+        listOnly_.remove(field.toLower());
+}
 
 void DBGrid::focusField(const QString &field)
 {

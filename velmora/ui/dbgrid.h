@@ -6,6 +6,7 @@
 #include "numeric_edit.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
@@ -49,7 +50,8 @@ public:
     void setFooterCaption(const QString &text) { footerCaption_ = text; }
     const QString &footerCaption() const { return footerCaption_; }
     void setEllipsis(const QString &field);
-    void setPickList(const QString &field, const QStringList &items);
+    // listOnly: the cell takes one of the items and nothing typed.
+    void setPickList(const QString &field, const QStringList &items, bool listOnly = false);
     QStringList pickList(const QString &field) const { return pickLists_.value(field.toLower()); }
     bool hasEllipsis(const QString &field) const { return ellipsis_.contains(field.toLower()); }
 
@@ -91,6 +93,7 @@ private:
     bool readOnly_ = false;
     QStringList sums_;
     QHash<QString, QStringList> pickLists_;
+    QSet<QString> listOnly_;
     QStringList ellipsis_;
     QHash<QString, NumberFormat> formats_;
     QHash<QString, int> widths_;

@@ -69,10 +69,12 @@ TEST_P(SendFixture, TicketNumbersTypedOrMissing)
     EXPECT_EQ(app->dialogs.asked.last().icon, MsgIcon::Warning);
     EXPECT_EQ(l->recordCount(), 0);
 
-    // A typed number fills the line from its ticket; a line without one is kept.
+    // A typed number fills the line from its ticket and is kept as the ticket
+    // is keyed; a line without one is kept.
     l->append();
-    l->setValue(QStringLiteral("MaintainID"), QStringLiteral("T2"));
+    l->setValue(QStringLiteral("MaintainID"), QStringLiteral(" T2 "));
     ASSERT_TRUE(w->storeLine());
+    EXPECT_EQ(lineText(*w, 0, "MaintainID"), QStringLiteral("T2"));
     EXPECT_EQ(lineText(*w, 0, "MerchandiseID"), QStringLiteral("E71"));
     EXPECT_EQ(lineText(*w, 0, "BXZK"), QStringLiteral("否"));
     EXPECT_EQ(lineText(*w, 0, "GZQK"), QStringLiteral("不开机"));
@@ -184,6 +186,39 @@ TEST_P(SendFixture, ReopenedBillMarkedBackThenTheNextSaveIsANewBill)
     EXPECT_EQ(sqlvalue::toDateTime(db().scalar(QStringLiteral("SELECT gaindate FROM SendMaintainMaster WHERE Orderid='%1'").arg(first))).date(),
               QDate(2026, 12, 5));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SendMaintainDetail WHERE MaintainID='T3' AND OrderID<>'%1'").arg(first)), 1);
+}
+
+TEST_P(SendFixture, ALineWhoseTicketWasDeletedSinceIsStillMarkedBack)
+{
+    auto w = bill();
+    saveWith(*w, {0, 1});
+    const QString number = scalar(QStringLiteral("SELECT Orderid FROM SendMaintainMaster"));
+    db().exec(QStringLiteral("DELETE FROM Maintain WHERE OrderID='T2'"));
+
+    ASSERT_TRUE(w->openSaved(number));
+    DataSet *l = w->lines();
+    ASSERT_TRUE(l->locate(QStringLiteral("MaintainID"), QStringLiteral("T2")));
+    l->setValue(QStringLiteral("ReturnStates"), kBack);
+    EXPECT_TRUE(w->storeLine()) << app->dialogs.lastText().toStdString();
+    saveWith(*w, {}, true);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ReturnStates FROM SendMaintainDetail WHERE MaintainID='T2'")), kBack);
+}
+
+TEST_P(SendFixture, ReturnStateCellTakesOnlyItsTwoStates)
+{
+    auto w = bill();
+    choose({0});
+    w->addLine();
+    GridView *view = w->grid()->view();
+    const QModelIndex cell = w->grid()->model()->index(0, w->grid()->model()->columnOfField(QStringLiteral("ReturnStates")));
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto *combo = view->findChild<QComboBox *>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEditable());
+    combo->setCurrentText(QStringLiteral("回来了"));
+    view->setCurrentIndex(w->grid()->model()->index(0, 1)); // leaving the cell commits
+    EXPECT_EQ(lineText(*w, 0, "ReturnStates"), kNotBack);
 }
 
 TEST_P(SendFixture, ModifyWritesAddedChangedAndDeletedLines)
