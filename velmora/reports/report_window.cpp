@@ -255,6 +255,14 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
     });
 }
 
+void TFReport::setFullRights(bool on)
+{
+    if (!SaveButton)
+        return;
+    SaveButton->setEnabled(on);
+    SummaryGrid->setReadOnly(!on);
+}
+
 void TFReport::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
@@ -458,7 +466,7 @@ void TFReport::printSummary()
 
 void TFReport::save()
 {
-    if (!def_.edits)
+    if (!def_.edits || !SaveButton->isEnabled())
         return;
     SummaryGrid->view()->commitEditor();
     if (!summary->isActive() || summary->isEmpty()) {

@@ -91,7 +91,8 @@ class TFReport : public QWidget, public FunctionWindow
     Q_OBJECT
 public:
     TFReport(AppContext &app, ReportDef def, QWidget *parent = nullptr);
-    void setFullRights(bool) override {}
+    // Query rights only: an editable summary can be neither edited nor saved.
+    void setFullRights(bool on) override;
     const ReportDef &def() const { return def_; }
     AppContext &app() const { return app_; }
 

@@ -143,6 +143,16 @@ TEST_P(NumberFindTest, SaveWritesEachEditedRemarkToItsOwnLine)
     EXPECT_EQ(
         db().scalar(QStringLiteral("SELECT Remark FROM hmtycx_view WHERE Number='13900000004'")).toString(),
         QStringLiteral("新"));
+
+    // Query rights only: nothing to edit, 保存 does nothing.
+    app->dialogs.asked.clear();
+    w.setFullRights(false);
+    EXPECT_FALSE(w.SaveButton->isEnabled());
+    EXPECT_TRUE(w.SummaryGrid->isReadOnly());
+    w.save();
+    EXPECT_TRUE(said().isEmpty());
+    w.setFullRights(true);
+    EXPECT_FALSE(w.SummaryGrid->isReadOnly());
 }
 
 TEST_P(NumberFindTest, TwoConnectionsSearchApart)
