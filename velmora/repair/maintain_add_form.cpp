@@ -48,14 +48,6 @@ struct Pager {
     }
 };
 
-QString dateText(const QVariant &v)
-{
-    const QDateTime dt = sqlvalue::toDateTime(v);
-    if (!dt.isValid())
-        return {};
-    return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 QDateTime parseDate(const QString &t, bool *ok)
 {
     *ok = true;
@@ -382,7 +374,7 @@ void TFMaintain_add_form::load()
     const DataSet &ds = *ADOQuery1;
     for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it) {
         const QString field = it.value()->objectName();
-        it.value()->setText(kDateFields.contains(field) ? dateText(ds.value(field)) : ds.text(field));
+        it.value()->setText(kDateFields.contains(field) ? ticketDateText(ds.value(field)) : ds.text(field));
     }
     finishCopy_->setText(box(QStringLiteral("FinishDate"))->text());
     for (auto it = radios_.cbegin(); it != radios_.cend(); ++it) {

@@ -9,16 +9,6 @@
 
 #include <QComboBox>
 
-namespace {
-QString dateText(const QVariant &v)
-{
-    const QDateTime dt = sqlvalue::toDateTime(v);
-    if (!dt.isValid())
-        return {};
-    return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-} // namespace
-
 // The ticket's fields by column name, the three-way and yes/no answers as
 // their texts, and the three variables the ticket's templates ask for.
 ReportData TFMaintain_add_form::reportData() const
@@ -27,7 +17,7 @@ ReportData TFMaintain_add_form::reportData() const
     const DataSet &ds = *ADOQuery1;
     for (const Field &f : ds.fields()) {
         const QVariant v = ds.value(f.name);
-        data.set(f.name, f.kind == ColumnKind::DateTime ? dateText(v) : sqlvalue::toString(v));
+        data.set(f.name, f.kind == ColumnKind::DateTime ? ticketDateText(v) : sqlvalue::toString(v));
     }
     data.set(QStringLiteral("MerchandiseName"), DBEdit20->currentText());
     data.set(QStringLiteral("SFBXText"), warrantyText(ds.value(QStringLiteral("SFBX"))));

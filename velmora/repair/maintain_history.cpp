@@ -47,6 +47,14 @@ QPushButton *closeRow(QDialog *d, QVBoxLayout *outer)
 QString warrantyText(const QVariant &v) { return threeWay(v, "检测"); }
 QString loanPhoneText(const QVariant &v) { return threeWay(v, "等待"); }
 
+QString ticketDateText(const QVariant &v)
+{
+    const QDateTime dt = sqlvalue::toDateTime(v);
+    if (!dt.isValid())
+        return {};
+    return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 TjhList_Form::TjhList_Form(AppContext &app, const QString &imei, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TjhList_Form"));

@@ -36,3 +36,5 @@ private:
 // The texts of the ticket's three-way answers: 是否保修 0/1/2 and 是否提供备机 0/1/2.
 QString warrantyText(const QVariant &v);
 QString loanPhoneText(const QVariant &v);
+// A ticket's date as its boxes and printouts show it: the time only when it has one.
+QString ticketDateText(const QVariant &v);
