@@ -9,11 +9,14 @@
 #include "number_select.h"
 #include "number_type.h"
 #include "bill_dialogs.h"
+#include "report_preview.h"
 #include "small_dialogs.h"
 #include "testapp.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -459,6 +462,53 @@ TEST_P(NumberBillWindowTest, ADatabaseErrorUndoesTheSaleAndKeepsTheBill)
     EXPECT_EQ(w.Enumber->text(), number);
     EXPECT_EQ(numbersOn(w), QStringList{"13900000001"});
     EXPECT_FALSE(app->db().inTransaction());
+}
+
+TEST_P(NumberBillWindowTest, EachBillPrintsEveryNameItsTemplateUses)
+{
+    stock("门市", "神州行", {QStringLiteral("13900000001"), QStringLiteral("13900000002"), QStringLiteral("13900000003")});
+    std::unique_ptr<TFNumberBill> bills[] = {std::make_unique<TFNumber_operation_stock>(app->ctx),
+                                             std::make_unique<TFNumber_operation_sell>(app->ctx),
+                                             std::make_unique<TFNumber_operation_remove>(app->ctx),
+                                             std::make_unique<TFNumber_operation_loss>(app->ctx)};
+    static const QRegularExpression tag(QStringLiteral("\\{\\{([A-Za-z]+)\\}\\}"));
+    int row = 0;
+    QStringList listed;
+    for (auto &w : bills) {
+        SCOPED_TRACE(w->kind().caption.toStdString());
+        if (w->kind().isStockIn())
+            answerBatch("138", "1", "", "12.5", "2");
+        else
+            answerSelect(&listed, {row++});
+        w->addLine();
+        w->Edit4->setText(QStringLiteral("摘要<b>"));
+        const ReportData d = w->reportData();
+        EXPECT_EQ(d.variables.value(QStringLiteral("djh")), w->Enumber->text());
+        EXPECT_EQ(d.variables.value(w->kind().dateVariable), w->DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")));
+        EXPECT_EQ(d.variables.value(w->kind().storeVariable), QStringLiteral("门市"));
+        if (w->kind().isStockIn()) {
+            EXPECT_EQ(d.variables.value(QStringLiteral("SumCost")), QStringLiteral("25.00"));
+        }
+
+        QFile f(QStringLiteral(VELMORA_REPORT_DIR "/%1.html").arg(w->kind().reportName));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString templ = QString::fromUtf8(f.readAll());
+        const qsizetype bandStart = templ.indexOf(QStringLiteral("{{#lines}}")), bandEnd = templ.indexOf(QStringLiteral("{{/lines}}"));
+        ASSERT_GE(bandStart, 0);
+        ASSERT_FALSE(d.bands.value(QStringLiteral("lines")).isEmpty());
+        const ReportData::Row line = d.bands.value(QStringLiteral("lines")).first();
+        for (auto m = tag.globalMatch(templ); m.hasNext();) {
+            const auto match = m.next();
+            const QString name = match.captured(1);
+            const bool inBand = match.capturedStart() > bandStart && match.capturedStart() < bandEnd;
+            EXPECT_TRUE(inBand ? line.contains(name) : d.variables.contains(name)) << name.toStdString();
+        }
+        QString error;
+        const QString html = renderReport(templ, d, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(html.contains(w->lines()->text(QStringLiteral("Number"))));
+        EXPECT_TRUE(html.contains(QStringLiteral("摘要&lt;b&gt;")));
+    }
 }
 
 } // namespace
