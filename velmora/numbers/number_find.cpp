@@ -192,6 +192,8 @@ ReportDef numberStockReport()
                   {},
                   {},
                   {QStringLiteral("未销售"), QStringLiteral("已销售"), QStringLiteral("已报损")}}};
+    // Warehouses and types added meanwhile show up when the box is entered.
+    d.filters[StockStorehouse].refillOnEntry = d.filters[StockType].refillOnEntry = true;
     d.summary = stockStatement;
     d.summaryColumns = {{QStringLiteral("Number"), QStringLiteral("号码")},
                         {QStringLiteral("SN"), QStringLiteral("卡号")},

@@ -38,6 +38,8 @@ struct ReportFilterDef {
     // Filters sharing a group number tick one another off, like radio
     // buttons; the first of the group starts ticked. 0: on its own.
     int exclusiveGroup = 0;
+    // Choice: the items are read again each time the box is entered.
+    bool refillOnEntry = false;
 };
 
 // What the panel holds when 统计 is pressed, by filter position.

@@ -73,6 +73,8 @@ void TFReport::buildFilter(int i, QGridLayout *panel)
     case ReportFilterDef::Choice:
         w.combo = new QComboBox(this);
         w.combo->setObjectName(QStringLiteral("ComboBox") + n);
+        if (f.refillOnEntry)
+            w.combo->installEventFilter(this);
         panel->addWidget(w.combo, row, col + 1);
         break;
     case ReportFilterDef::Radio: {
@@ -269,23 +271,40 @@ void TFReport::showEvent(QShowEvent *e)
     if (filled_)
         return;
     filled_ = true;
-    for (int i = 0; i < def_.filters.size(); ++i) {
-        const ReportFilterDef &f = def_.filters.at(i);
-        if (f.kind != ReportFilterDef::Choice || (f.fillSql.isEmpty() && f.options.isEmpty()))
-            continue;
-        QComboBox *c = filterWidgets.at(i).combo;
-        c->clear();
-        try {
-            if (!f.fillSql.isEmpty()) {
-                const RowSet rs = app_.data.ADOConnection1.query(f.fillSql);
-                for (const QVariantList &row : rs.rows)
-                    c->addItem(sqlvalue::toString(row.value(0)));
-            }
-        } catch (const DbError &err) {
-            app_.dialogs.error(this, err.message());
+    for (int i = 0; i < def_.filters.size(); ++i)
+        fillChoice(i);
+}
+
+void TFReport::fillChoice(int i)
+{
+    const ReportFilterDef &f = def_.filters.at(i);
+    if (f.kind != ReportFilterDef::Choice || (f.fillSql.isEmpty() && f.options.isEmpty()))
+        return;
+    QComboBox *c = filterWidgets.at(i).combo;
+    const QString kept = c->currentText();
+    c->clear();
+    try {
+        if (!f.fillSql.isEmpty()) {
+            const RowSet rs = app_.data.ADOConnection1.query(f.fillSql);
+            for (const QVariantList &row : rs.rows)
+                c->addItem(sqlvalue::toString(row.value(0)));
         }
-        c->addItems(f.options);
+    } catch (const DbError &err) {
+        app_.dialogs.error(this, err.message());
     }
+    c->addItems(f.options);
+    const int k = c->findText(kept);
+    if (k >= 0)
+        c->setCurrentIndex(k);
+}
+
+bool TFReport::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress)
+        for (int i = 0; i < filterWidgets.size(); ++i)
+            if (filterWidgets.at(i).combo == watched && def_.filters.at(i).refillOnEntry)
+                fillChoice(i);
+    return QWidget::eventFilter(watched, e);
 }
 
 ReportFilters TFReport::filters() const

@@ -129,6 +129,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     bool open(DataSet &ds, const Statement &st, const QList<ReportColumn> &columns, DBGrid *grid);
@@ -137,6 +138,7 @@ private:
     AppContext &app_;
     ReportDef def_;
     void buildFilter(int i, QGridLayout *panel);
+    void fillChoice(int i); // a drop-down's items, keeping the chosen one
     ReportFilters ran_;      // the filters of the last 统计
     TFwait *wait_ = nullptr; // up while a statistic runs
     bool filled_ = false;

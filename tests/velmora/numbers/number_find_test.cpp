@@ -8,6 +8,8 @@
 
 #include "date_range.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QMap>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -153,6 +155,26 @@ TEST_P(NumberFindTest, SaveWritesEachEditedRemarkToItsOwnLine)
     EXPECT_TRUE(said().isEmpty());
     w.setFullRights(true);
     EXPECT_FALSE(w.SummaryGrid->isReadOnly());
+}
+
+TEST_P(NumberFindTest, StockChoicesAreReadAgainOnEntry)
+{
+    TFNumber_find_repertory w(app->ctx);
+    w.show();
+    QComboBox *types = w.filterWidgets[StockType].combo, *stores = w.filterWidgets[StockStorehouse].combo;
+    types->setCurrentText(QStringLiteral("联通"));
+    db().exec(QStringLiteral("INSERT INTO NumberType(NumberType, Remark) VALUES('电信','')"));
+    db().exec(QStringLiteral("INSERT INTO Storehouse(StorehouseID, StorehouseName) VALUES(9,'三店')"));
+    EXPECT_EQ(types->findText(QStringLiteral("电信")), -1);
+    for (QComboBox *box : {types, stores}) {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(box, &in);
+    }
+    EXPECT_GE(types->findText(QStringLiteral("电信")), 0);
+    EXPECT_EQ(types->currentText(), QStringLiteral("联通"));
+    // the new warehouse comes before 所有仓库, which stays last
+    EXPECT_EQ(stores->itemText(stores->count() - 2), QStringLiteral("三店"));
+    EXPECT_EQ(stores->itemText(stores->count() - 1), QStringLiteral("所有仓库"));
 }
 
 TEST_P(NumberFindTest, TwoConnectionsSearchApart)
