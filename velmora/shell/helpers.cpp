@@ -89,6 +89,12 @@ bool FindClerk(TFData &data, const QString &text, QString &clerkId, QString &cle
 
 void ResolveClerkBox(TFData &data, QComboBox *box, QString &clerkId)
 {
+    // Two clerks may share a name: the one already chosen stays while the box shows its name.
+    if (!clerkId.isEmpty() && !box->currentText().isEmpty() &&
+        !db(data).query(QStringLiteral("Select ClerkID From Clerk Where ClerkID=:id and ClerkName=:n"),
+                        {{QStringLiteral("id"), clerkId}, {QStringLiteral("n"), box->currentText()}})
+             .isEmpty())
+        return;
     QString name;
     FindClerk(data, box->currentText(), clerkId, name);
     const QSignalBlocker block(box);

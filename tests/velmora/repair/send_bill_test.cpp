@@ -204,6 +204,29 @@ TEST_P(SendFixture, ALineWhoseTicketWasDeletedSinceIsStillMarkedBack)
     EXPECT_EQ(scalar(QStringLiteral("SELECT ReturnStates FROM SendMaintainDetail WHERE MaintainID='T2'")), kBack);
 }
 
+TEST_P(SendFixture, AReopenedBillKeepsItsHandlerAmongNamesakes)
+{
+    db().exec(QStringLiteral("INSERT INTO Clerk(ClerkID, ClerkName, Pass, DepartID) VALUES('E3','张三','3','001')"));
+    db().exec(QStringLiteral("INSERT INTO SendMaintainMaster(Orderid, gaindate, clientid, clerkid) VALUES('D9','2026-12-01','R1','E3')"));
+    db().exec(QStringLiteral("INSERT INTO SendMaintainDetail(OrderID, MaintainID, ReturnStates) VALUES('D9','T1',:s)"),
+              {{QStringLiteral("s"), kNotBack}});
+    auto w = bill("");
+    ASSERT_TRUE(w->openSaved(QStringLiteral("D9")));
+    w->resolveClerk(); // leaving the handler box as it stands
+    w->lines()->moveTo(0);
+    w->lines()->setValue(QStringLiteral("ReturnStates"), kBack);
+    app->dialogs.answer(Answer::Ok);
+    app->dialogs.onDialog([](QDialog *d) { // E3's password, not the first 张三's
+        auto *p = static_cast<TFInput_password *>(d);
+        p->Edit1->setText(QStringLiteral("3"));
+        QTest::mouseClick(p->Button1, Qt::LeftButton);
+        return -1;
+    });
+    ASSERT_TRUE(w->save()) << app->dialogs.lastText().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT clerkid FROM SendMaintainMaster WHERE Orderid='D9'")), QStringLiteral("E3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ReturnStates FROM SendMaintainDetail WHERE OrderID='D9'")), kBack);
+}
+
 TEST_P(SendFixture, ReturnStateCellTakesOnlyItsTwoStates)
 {
     auto w = bill();
