@@ -2,6 +2,7 @@
 // same rows written by bare INSERTs, and creating a new database.
 //   bench_db                      embedded engine only
 //   VELMORA_BENCH_PG=host:port,user,password bench_db   PostgreSQL too
+#include "database.h"
 #include "dataset.h"
 #include "schema/schema.h"
 
@@ -110,6 +111,7 @@ BENCHMARK_CAPTURE(BM_CreateDatabase, sqlite, Engine::SQLite)->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

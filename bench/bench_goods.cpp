@@ -3,6 +3,7 @@
 // rows written by bare INSERTs, and proposing a bill number on 1 000 and on
 // 1 000 000 bills; on the embedded engine and, when VELMORA_BENCH_PG is set
 // (host:port,user,password), on PostgreSQL.
+#include "database.h"
 #include "dataset.h"
 #include "goods_bill_kind.h"
 #include "goods_bill_save.h"
@@ -171,6 +172,7 @@ BENCHMARK_CAPTURE(BM_NextOrderID, postgres, Engine::PostgreSQL)->Arg(1000)->Arg(
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

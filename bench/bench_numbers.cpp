@@ -3,6 +3,7 @@
 // against their own set-based statement run bare (goal <= 3 x), and the
 // stock list against a plain join of the stock-in lines. The shop is made
 // once per size and day and kept in the temporary folder (SQLite).
+#include "database.h"
 #include "app_context.h"
 #include "dataset.h"
 #include "dialogs.h"
@@ -148,6 +149,7 @@ BENCHMARK(BM_StockStatBare)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

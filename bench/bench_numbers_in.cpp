@@ -3,6 +3,7 @@
 // rolled back, so every iteration finds the same stock. On the embedded
 // engine and, when VELMORA_BENCH_PG is set (host:port,user,password), on
 // PostgreSQL.
+#include "database.h"
 #include "connection_string.h"
 #include "dataset.h"
 #include "number_bill_save.h"
@@ -123,6 +124,7 @@ BENCHMARK_CAPTURE(BM_BareInserts, postgres, Engine::PostgreSQL)->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,7 @@
 // on the large shop against a thousand tickets (goal <= 2 x). Shops are made
 // once per size and day and kept in the temporary folder (SQLite).
 // VELMORA_BENCH_TICKETS sets the large size (1 000 000 by default).
+#include "database.h"
 #include "app_context.h"
 #include "dataset.h"
 #include "dialogs.h"
@@ -118,6 +119,7 @@ BENCHMARK(BM_Modify)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

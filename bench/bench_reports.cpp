@@ -6,6 +6,7 @@
 // is set to host:port,user,password). VELMORA_BENCH_LINES sets the size
 // (bill lines, 1 000 000 by default). The peak memory is reported as
 // maxrss_kb.
+#include "database.h"
 #include "dataset.h"
 #include "money_reports.h"
 #include "schema/schema.h"
@@ -211,6 +212,7 @@ REPORT_BENCH(BM_BareOtherYear);
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

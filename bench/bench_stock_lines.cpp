@@ -4,6 +4,7 @@
 // the warehouse. Each save runs in a transaction that is rolled back, so every
 // iteration finds the same stock. On the embedded engine and, when
 // VELMORA_BENCH_PG is set (host:port,user,password), on PostgreSQL.
+#include "database.h"
 #include "dataset.h"
 #include "goods_bill_kind.h"
 #include "goods_bill_save.h"
@@ -154,6 +155,7 @@ LINE_BENCH(BM_Transfer);
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,9 @@
 
 int main(int argc, char **argv)
 {
+    // As the programs do (pinLocalTimeZone): local time read once, not at every conversion.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // What the code under test leaves in the temporary folder (exports handed

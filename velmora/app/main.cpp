@@ -1,3 +1,4 @@
+#include "database.h"
 #include "app_context.h"
 #include "basedata_windows.h"
 #include "dialogs.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quenlo"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));

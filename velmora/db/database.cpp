@@ -12,7 +12,8 @@
 #include <QSqlRecord>
 #include <utility>
 
-namespace {
+namespace
+{
 QAtomicInteger<int> connectionCounter;
 const char *kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
@@ -39,7 +40,8 @@ QVariant sqlvalue::toBind(const QVariant &v)
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
     case QMetaType::QDateTime:
-        return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toDateTime().toString(kDateTimeFormat));
+        return v.isNull() ? QVariant(QMetaType::fromType<QString>())
+                          : QVariant(v.toDateTime().toString(kDateTimeFormat));
     case QMetaType::QDate:
         return v.isNull() ? QVariant(QMetaType::fromType<QString>())
                           : QVariant(v.toDate().startOfDay().toString(kDateTimeFormat));
@@ -77,7 +79,41 @@ bool sqlvalue::toBool(const QVariant &v)
     if (v.metaType().id() == QMetaType::Bool)
         return v.toBool();
     const QString s = v.toString().trimmed().toLower();
-    return !(s.isEmpty() || s == QLatin1String("0") || s == QLatin1String("false") || s == QLatin1String("f"));
+    return !(s.isEmpty() || s == QLatin1String("0") || s == QLatin1String("false") ||
+             s == QLatin1String("f"));
+}
+
+namespace
+{
+// The stored form "yyyy-MM-dd HH:mm:ss", read without the general parser: a
+// list of many rows reads thousands of these.
+bool readStoredDateTime(const QString &s, QDateTime &out)
+{
+    if (s.size() != 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':')
+        return false;
+    int part[6];
+    const int at[6] = {0, 5, 8, 11, 14, 17}, len[6] = {4, 2, 2, 2, 2, 2};
+    for (int p = 0; p < 6; ++p) {
+        part[p] = 0;
+        for (int i = at[p]; i < at[p] + len[p]; ++i) {
+            if (s[i] < u'0' || s[i] > u'9')
+                return false;
+            part[p] = part[p] * 10 + (s[i].unicode() - u'0');
+        }
+    }
+    const QDate date(part[0], part[1], part[2]);
+    const QTime time(part[3], part[4], part[5]);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    out = QDateTime(date, time);
+    return true;
+}
+} // namespace
+
+void pinLocalTimeZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
 }
 
 QDateTime sqlvalue::toDateTime(const QVariant &v)
@@ -92,7 +128,10 @@ QDateTime sqlvalue::toDateTime(const QVariant &v)
     if (v.metaType().id() == QMetaType::QDate)
         return v.toDate().startOfDay();
     const QString s = v.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(kDateTimeFormat));
+    QDateTime dt;
+    if (readStoredDateTime(s, dt))
+        return dt;
+    dt = QDateTime::fromString(s, QString::fromLatin1(kDateTimeFormat));
     if (!dt.isValid())
         dt = QDateTime::fromString(s, Qt::ISODateWithMs);
     if (!dt.isValid())
@@ -123,16 +162,25 @@ Database::Database()
 {
 }
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 
-QSqlDatabase Database::handle() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(connectionName_, false);
+}
 
 bool Database::isOpen() const
 {
     return QSqlDatabase::contains(connectionName_) && handle().isOpen();
 }
 
-QString Database::describe() const { return describe_; }
+QString Database::describe() const
+{
+    return describe_;
+}
 
 void Database::close()
 {
@@ -255,7 +303,8 @@ void Database::openPostgres(const QString &host, int port, const QString &user, 
                 q.finish();
                 if (missing) {
                     QSqlQuery c(admin);
-                    if (!c.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(databaseName)))
+                    if (!c.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                                    .arg(databaseName)))
                         error = c.lastError();
                     else
                         created = true;
@@ -283,8 +332,8 @@ void Database::noteLostConnection(const QSqlError &error)
     // Class 08 is a connection failure, 57P01-57P03 a server shutting down or
     // refusing; the driver also closes a connection it found broken.
     const QString code = error.nativeErrorCode();
-    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) || error.type() == QSqlError::ConnectionError
-        || !isOpen())
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
+        error.type() == QSqlError::ConnectionError || !isOpen())
         lost_ = true;
 }
 

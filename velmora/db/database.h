@@ -14,7 +14,8 @@
 #include <memory>
 #include <stdexcept>
 
-class DbError : public std::runtime_error {
+class DbError : public std::runtime_error
+{
 public:
     DbError(const QString &message, const QString &sql = {}, const QString &code = {})
         : std::runtime_error(message.toStdString()), message_(message), sql_(sql), code_(code)
@@ -43,7 +44,8 @@ using Params = QList<Param>;
 
 // A fully read result: reading to the end at once keeps the connection free
 // for the next statement on both engines.
-class RowSet {
+class RowSet
+{
 public:
     QStringList columns;
     QList<QVariantList> rows;
@@ -57,7 +59,13 @@ public:
 
 // Conversions shared by everything that reads rows: both engines hand back
 // text for numerics and dates in places, these give the C++ value.
-namespace sqlvalue {
+// Reads the local time zone from /etc/localtime once instead of at every
+// conversion (glibc looks at the file again each time while TZ is unset, which
+// made reading a list of dated rows several times slower). First thing in main.
+void pinLocalTimeZone();
+
+namespace sqlvalue
+{
 // What a C++ value is bound as: amounts as exact text, Booleans as 0/1,
 // date-times as "yyyy-MM-dd HH:mm:ss" in local time on both engines.
 QVariant toBind(const QVariant &value);
@@ -67,7 +75,8 @@ bool toBool(const QVariant &value);
 QDateTime toDateTime(const QVariant &value);
 } // namespace sqlvalue
 
-class Database {
+class Database
+{
 public:
     struct Options {
         QString databaseName = QStringLiteral("handset");
@@ -173,7 +182,8 @@ private:
 void runTransaction(Database &db, const std::function<void()> &work, int attempts = 3);
 
 // Unit of work: begins on construction, rolls back on destruction unless committed.
-class Transaction {
+class Transaction
+{
 public:
     explicit Transaction(Database &db) : db_(db) { db_.begin(); }
     ~Transaction()

@@ -94,6 +94,7 @@ int reportCheck(Database &db, bool saySound)
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quenlo"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));

@@ -1,6 +1,7 @@
 // velmora-screenshots OUTDIR: renders the windows offscreen into PNG files so
 // that their look can be reviewed. Every window registered in the program's
 // catalogue is included, so new windows add themselves.
+#include "database.h"
 #include "app_context.h"
 #include "basedata_windows.h"
 #include "dialogs.h"
@@ -51,6 +52,7 @@ bool save(QWidget *w, const QString &dir, const QString &name)
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
