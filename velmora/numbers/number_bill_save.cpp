@@ -131,15 +131,15 @@ void insertMaster(Database &db, const NumberBillKind &kind, const ResolvedNumber
 
 // Each line moves exactly one stock row of the bill's warehouse; the line
 // keeps the type (and card) the number had there.
-void postLine(Database &db, const NumberBillKind &kind, const ResolvedNumberBill &bill, DataSet &lines, int row)
+void postLine(Database &db, const NumberBillKind &kind, const ResolvedNumberBill &bill, DataSet &lines, int row,
+              qlonglong inHead)
 {
     const QString number = sqlvalue::toString(at(lines, row, kNumber)).trimmed();
     store::NumberTaken taken;
     try {
         switch (kind.effect) {
         case NumberEffect::In:
-            store::PostNumberIn(db, bill.header.numberType.trimmed(), bill.storehouseId, number,
-                                sqlvalue::toString(at(lines, row, QStringLiteral("SN"))));
+            store::PostNumberIn(db, inHead, number, sqlvalue::toString(at(lines, row, QStringLiteral("SN"))));
             return;
         case NumberEffect::Sell:
         case NumberEffect::Lose: taken = store::TakeNumberOut(db, number, bill.storehouseId); break;
@@ -155,8 +155,11 @@ void postLine(Database &db, const NumberBillKind &kind, const ResolvedNumberBill
 void postOnce(Database &db, const NumberBillKind &kind, const ResolvedNumberBill &bill, DataSet &lines)
 {
     insertMaster(db, kind, bill, lines);
+    // A stock-in's numbers all go onto one head row, locked once.
+    const qlonglong inHead =
+        kind.effect == NumberEffect::In ? store::LockNumberHead(db, bill.header.numberType.trimmed(), bill.storehouseId) : 0;
     for (int row = 0; row < lines.recordCount(); ++row) {
-        postLine(db, kind, bill, lines, row);
+        postLine(db, kind, bill, lines, row, inHead);
         lines.setValueQuietly(row, QStringLiteral("OrderID"), bill.header.orderId);
         lines.setValueQuietly(row, kNumber, sqlvalue::toString(at(lines, row, kNumber)).trimmed());
     }

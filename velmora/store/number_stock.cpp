@@ -55,7 +55,13 @@ void PostNumberIn(Database &db, const QString &numberType, int storehouseId, con
 {
     if (number.trimmed().isEmpty())
         throw StockRefusal(QStringLiteral("请输入号码。"));
-    const qlonglong head = LockNumberHead(db, numberType, storehouseId);
+    PostNumberIn(db, LockNumberHead(db, numberType, storehouseId), number, sn);
+}
+
+void PostNumberIn(Database &db, qlonglong head, const QString &number, const QString &sn)
+{
+    if (number.trimmed().isEmpty())
+        throw StockRefusal(QStringLiteral("请输入号码。"));
     // A copy another bill is inserting right now makes this insert wait and
     // then do nothing: the number is refused instead of failing the save.
     const int added = db.exec(QStringLiteral("INSERT INTO StockDetail(OrderID, IMEI, SN, Amount) "

@@ -22,6 +22,8 @@ qlonglong LockNumberHead(Database &db, const QString &numberType, int storehouse
 // Puts a number into stock under its type. A number already in stock anywhere
 // (or an IMEI of a handset) is refused.
 void PostNumberIn(Database &db, const QString &numberType, int storehouseId, const QString &number, const QString &sn);
+// The same onto a head row the caller has locked (a bill of many numbers locks it once).
+void PostNumberIn(Database &db, qlonglong headId, const QString &number, const QString &sn);
 
 struct NumberTaken {
     QString numberType;
