@@ -160,7 +160,7 @@ bool BillFrame::save()
 
 bool BillFrame::confirmClose()
 {
-    if (!lines_->isEditing() || lineUntouched())
+    if ((!lines_->isEditing() || lineUntouched()) && !changesPending())
         return true;
     // A save that is refused keeps the window open with its bill.
     if (app_.dialogs.confirm(this, QStringLiteral("记录已经被修改，是否确定保存？"), MsgIcon::Warning) && !save())

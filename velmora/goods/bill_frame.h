@@ -88,6 +88,8 @@ private:
     virtual void ellipsis(const QString &field) = 0;
     // A line being edited that closing may drop without asking.
     virtual bool lineUntouched() const { return false; }
+    // Changes to lines already stored in the window that closing would lose unasked.
+    virtual bool changesPending() const { return false; }
     bool confirmClose();
 
     bool closing_ = false;

@@ -61,6 +61,8 @@ private:
     bool storeEditedLine(bool dropBlank);
     void ellipsis(const QString &field) override;
     bool saveBill() override;
+    // A reopened bill's marked returns are not dropped by closing unasked.
+    bool changesPending() const override;
     bool askSave();
     bool writeBill(); // after the kind's save steps: the header checks and the transaction
     void startNewBill();

@@ -156,6 +156,8 @@ void TFGoodsBill::startNewBill()
     DBGridEh1->focusField(kind_.goodsLines() ? QStringLiteral("MerchandiseID") : kind_.columns.value(1).field);
 }
 
+bool TFGoodsBill::changesPending() const { return isModifying() && lines_->hasPendingUpdates(); }
+
 void TFGoodsBill::lockSavedBill(bool on)
 {
     Enumber->setEnabled(!on);

@@ -227,6 +227,33 @@ TEST_P(SendFixture, AReopenedBillKeepsItsHandlerAmongNamesakes)
     EXPECT_EQ(scalar(QStringLiteral("SELECT ReturnStates FROM SendMaintainDetail WHERE OrderID='D9'")), kBack);
 }
 
+TEST_P(SendFixture, ClosingAReopenedBillWithMarkedReturnsAsksFirst)
+{
+    auto w = bill();
+    saveWith(*w, {0});
+    const QString number = scalar(QStringLiteral("SELECT Orderid FROM SendMaintainMaster"));
+    struct Case {
+        Answer answer; // to 记录已经被修改，是否确定保存？
+        const char *stored;
+    };
+    for (const Case &c : {Case{Answer::Cancel, "未返回"}, Case{Answer::Ok, "已返回"}}) {
+        SCOPED_TRACE(c.stored);
+        auto again = bill("");
+        ASSERT_TRUE(again->openSaved(number));
+        again->show();
+        again->lines()->moveTo(0);
+        again->lines()->setValue(QStringLiteral("ReturnStates"), kBack);
+        again->lines()->post(); // stored in the window, not yet saved
+        app->dialogs.answer(c.answer);
+        if (c.answer == Answer::Ok)
+            answerSave(true);
+        QTest::mouseClick(again->CloseButton, Qt::LeftButton);
+        EXPECT_FALSE(again->isVisible());
+        EXPECT_FALSE(app->dialogs.pendingAnswers());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ReturnStates FROM SendMaintainDetail")), QString::fromUtf8(c.stored));
+    }
+}
+
 TEST_P(SendFixture, ReturnStateCellTakesOnlyItsTwoStates)
 {
     auto w = bill();
