@@ -2,8 +2,8 @@
 #include "testdb.h"
 
 #include <QFile>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 
 TEST(PositionalSql, TurnsNamesIntoMarksOutsideQuotesAndComments)
 {
@@ -13,7 +13,8 @@ TEST(PositionalSql, TurnsNamesIntoMarksOutsideQuotesAndComments)
         {"select * from t where a=:P_A and b = :b", "select * from t where a=? and b = ?", "P_A,b"},
         {"select ':x' , \":y\" from t where c=:c", "select ':x' , \":y\" from t where c=?", "c"},
         {"select 'it''s :no' where a=:a", "select 'it''s :no' where a=?", "a"},
-        {"select a::text from t -- :comment\nwhere b=:b", "select a::text from t -- :comment\nwhere b=?", "b"},
+        {"select a::text from t -- :comment\nwhere b=:b", "select a::text from t -- :comment\nwhere b=?",
+         "b"},
         {"update t set a=:v where a=:v", "update t set a=? where a=?", "v,v"},
         {"select '12:30' , x from t where y=:1", "select '12:30' , x from t where y=:1", ""},
     };
@@ -29,26 +30,63 @@ TEST(LikeEscape, WildcardsMatchThemselves)
     EXPECT_EQ(Database::likeEscape(QStringLiteral("50%_a\\b")), QStringLiteral("50\\%\\_a\\\\b"));
 }
 
-class DatabaseTest : public testing::TestWithParam<Engine> {
+class DatabaseTest : public testing::TestWithParam<Engine>
+{
 protected:
     void SetUp() override
     {
         scratch = std::make_unique<ScratchDatabase>(GetParam(), false);
-        db().execRaw(QStringLiteral("CREATE TABLE t (id %1, name VARCHAR(50), amount NUMERIC(19,4), at %2, flag INTEGER)")
-                         .arg(db().dialect().identityPrimaryKey(), db().dialect().dateTimeType()));
+        db().execRaw(
+            QStringLiteral(
+                "CREATE TABLE t (id %1, name VARCHAR(50), amount NUMERIC(19,4), at %2, flag INTEGER)")
+                .arg(db().dialect().identityPrimaryKey(), db().dialect().dateTimeType()));
     }
     Database &db() { return scratch->db(); }
     std::unique_ptr<ScratchDatabase> scratch;
 };
 
+TEST(SqlValue, StoredDateTimesReadAsTheWallClockTheyHold)
+{
+    const QDateTime nine(QDate(2026, 12, 1), QTime(9, 5, 7));
+    struct Case {
+        QVariant stored;
+        QDateTime read;
+    } cases[] = {
+        {QStringLiteral("2026-12-01 09:05:07"), nine},
+        {QStringLiteral(" 2026-12-01 09:05:07 "), nine},
+        {QStringLiteral("2026-12-01T09:05:07"), nine}, // ISO, as another program may write it
+        {QStringLiteral("2026-12-01"), QDate(2026, 12, 1).startOfDay()},
+        {QStringLiteral("2026-02-30 09:05:07"), QDate(2026, 2, 30).startOfDay()}, // no such day
+        {QStringLiteral("2026-12-01 25:05:07"),
+         QDate(2026, 12, 1).startOfDay()}, // no such hour: the day stands
+        {QStringLiteral("garbage"), QDateTime()},
+        {QVariant(), QDateTime()},
+        {QDateTime(QDate(2026, 12, 1), QTime(9, 5, 7), Qt::UTC), nine},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        const QDateTime read = sqlvalue::toDateTime(c.stored);
+        EXPECT_EQ(read.isValid(), c.read.isValid());
+        if (c.read.isValid()) {
+            EXPECT_EQ(read.date(), c.read.date());
+            EXPECT_EQ(read.time(), c.read.time());
+            EXPECT_EQ(read.timeSpec(), Qt::LocalTime);
+        }
+    }
+}
+
 TEST_P(DatabaseTest, ValuesTravelAsParametersWhateverTheyHold)
 {
-    const QStringList nasty{QStringLiteral("O'Brien"), QStringLiteral("'; DROP TABLE t; --"), QStringLiteral("a\"b"),
-                            QStringLiteral(":name"), QStringLiteral("100%_x\\"), QStringLiteral("手机 “双引号”")};
+    const QStringList nasty{QStringLiteral("O'Brien"),  QStringLiteral("'; DROP TABLE t; --"),
+                            QStringLiteral("a\"b"),     QStringLiteral(":name"),
+                            QStringLiteral("100%_x\\"), QStringLiteral("手机 “双引号”")};
     for (const QString &s : nasty)
         db().exec(QStringLiteral("INSERT INTO t(name) VALUES(:P_Name)"), {{QStringLiteral("P_Name"), s}});
     for (const QString &s : nasty)
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM t WHERE name = :n"), {{QStringLiteral("n"), s}}).toInt(), 1)
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT count(*) FROM t WHERE name = :n"), {{QStringLiteral("n"), s}})
+                .toInt(),
+            1)
             << s.toStdString();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), nasty.size());
 }
@@ -56,10 +94,13 @@ TEST_P(DatabaseTest, ValuesTravelAsParametersWhateverTheyHold)
 TEST_P(DatabaseTest, LikePatternsMatchTypedWildcardsLiterally)
 {
     for (const char *s : {"50%off", "50 off", "a_b", "axb"})
-        db().exec(QStringLiteral("INSERT INTO t(name) VALUES(:n)"), {{QStringLiteral("n"), QString::fromLatin1(s)}});
+        db().exec(QStringLiteral("INSERT INTO t(name) VALUES(:n)"),
+                  {{QStringLiteral("n"), QString::fromLatin1(s)}});
     auto count = [&](const QString &typed) {
-        return db().scalar(QStringLiteral("SELECT count(*) FROM t WHERE name LIKE :p ESCAPE '\\'"),
-                           {{QStringLiteral("p"), QLatin1Char('%') + Database::likeEscape(typed) + QLatin1Char('%')}})
+        return db()
+            .scalar(
+                QStringLiteral("SELECT count(*) FROM t WHERE name LIKE :p ESCAPE '\\'"),
+                {{QStringLiteral("p"), QLatin1Char('%') + Database::likeEscape(typed) + QLatin1Char('%')}})
             .toInt();
     };
     EXPECT_EQ(count(QStringLiteral("%")), 1);
@@ -69,7 +110,8 @@ TEST_P(DatabaseTest, LikePatternsMatchTypedWildcardsLiterally)
 
 TEST_P(DatabaseTest, RepeatedAndMissingParameters)
 {
-    db().exec(QStringLiteral("INSERT INTO t(name, flag) VALUES(:v, 1)"), {{QStringLiteral("v"), QStringLiteral("x")}});
+    db().exec(QStringLiteral("INSERT INTO t(name, flag) VALUES(:v, 1)"),
+              {{QStringLiteral("v"), QStringLiteral("x")}});
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM t WHERE name = :v OR name = :v || 'y'"),
                           {{QStringLiteral("v"), QStringLiteral("x")}})
                   .toInt(),
@@ -89,7 +131,8 @@ TEST_P(DatabaseTest, MoneyDatesAndBooleansRoundTripExactly)
     EXPECT_EQ(sum, Money::parse(QStringLiteral("1234567890.4233")));
     const RowSet rs = db().query(QStringLiteral("SELECT amount, at, flag FROM t ORDER BY id"));
     ASSERT_EQ(rs.size(), 4);
-    EXPECT_EQ(Money::fromVariant(rs.value(2, QStringLiteral("AMOUNT"))), Money::parse(QStringLiteral("1234567890.1234")));
+    EXPECT_EQ(Money::fromVariant(rs.value(2, QStringLiteral("AMOUNT"))),
+              Money::parse(QStringLiteral("1234567890.1234")));
     EXPECT_EQ(sqlvalue::toDateTime(rs.value(0, QStringLiteral("at"))), at);
     EXPECT_TRUE(sqlvalue::toBool(rs.value(0, QStringLiteral("flag"))));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM t WHERE flag = 1")).toInt(), 4);
@@ -151,14 +194,17 @@ TEST_P(DatabaseTest, AnInnerRollbackUndoesTheWholeUnitOfWork)
 
 TEST_P(DatabaseTest, InsertReturnsItsIdentity)
 {
-    const qlonglong a = db().insertReturningId(QStringLiteral("INSERT INTO t(name) VALUES(:n)"), {{QStringLiteral("n"), QStringLiteral("a")}},
-                                               QStringLiteral("id"));
-    const qlonglong b = db().insertReturningId(QStringLiteral("INSERT INTO t(name) VALUES(:n)"), {{QStringLiteral("n"), QStringLiteral("b")}},
-                                               QStringLiteral("id"));
+    const qlonglong a =
+        db().insertReturningId(QStringLiteral("INSERT INTO t(name) VALUES(:n)"),
+                               {{QStringLiteral("n"), QStringLiteral("a")}}, QStringLiteral("id"));
+    const qlonglong b =
+        db().insertReturningId(QStringLiteral("INSERT INTO t(name) VALUES(:n)"),
+                               {{QStringLiteral("n"), QStringLiteral("b")}}, QStringLiteral("id"));
     EXPECT_GT(b, a);
     // Identities keep rising after the newest row is deleted: age order holds.
     db().exec(QStringLiteral("DELETE FROM t WHERE id = :id"), {{QStringLiteral("id"), b}});
-    const qlonglong c = db().insertReturningId(QStringLiteral("INSERT INTO t(name) VALUES('c')"), {}, QStringLiteral("id"));
+    const qlonglong c =
+        db().insertReturningId(QStringLiteral("INSERT INTO t(name) VALUES('c')"), {}, QStringLiteral("id"));
     EXPECT_GT(c, b);
 }
 
@@ -166,12 +212,15 @@ VELMORA_ON_BOTH_ENGINES(DatabaseTest);
 
 // Both engines refuse text wider than its column, naming the column; none is
 // cut short (SQLite would keep it whole, PostgreSQL refuses unnamed).
-class TextWidthTest : public testing::TestWithParam<Engine> {};
+class TextWidthTest : public testing::TestWithParam<Engine>
+{
+};
 
 TEST_P(TextWidthTest, OverLongTextIsRefusedNamingTheColumn)
 {
     ScratchDatabase s(GetParam());
-    const qlonglong id = s->insertReturningId(QStringLiteral("INSERT INTO Buyer(BuyerName) VALUES('甲')"), {}, QStringLiteral("BuyerID"));
+    const qlonglong id = s->insertReturningId(QStringLiteral("INSERT INTO Buyer(BuyerName) VALUES('甲')"), {},
+                                              QStringLiteral("BuyerID"));
     const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xB1"); // one character, two UTF-16 units
     struct Case {
         const char *what;
@@ -179,14 +228,22 @@ TEST_P(TextWidthTest, OverLongTextIsRefusedNamingTheColumn)
         QString value;
         const char *refusedColumn; // empty: stored whole
     } cases[] = {
-        {"at the width", QStringLiteral("INSERT INTO Buyer(BuyerName, Mail) VALUES('x', :v)"), QString(20, u'm'), ""},
-        {"one over", QStringLiteral("INSERT INTO Buyer(BuyerName, Mail) VALUES('x', :v)"), QString(21, u'm'), "Mail"},
-        {"characters, not bytes", QStringLiteral("insert into buyer(BuyerName) values(:v)"), QString(48, u'机'), ""},
-        {"Chinese one over", QStringLiteral("insert into buyer(BuyerName) values(:v)"), QString(49, u'机'), "BuyerName"},
-        {"characters, not UTF-16 units", QStringLiteral("INSERT INTO Buyer(Mail) VALUES(:v)"), emoji.repeated(20), ""},
-        {"returning", QStringLiteral("INSERT INTO Buyer(IDCard) VALUES(:v) RETURNING BuyerID"), QString(31, u'1'), "IDCard"},
-        {"update", QStringLiteral("UPDATE Buyer SET BuyerName = 'y', Phone = :v WHERE BuyerID = %1").arg(id), QString(51, u'1'), "Phone"},
-        {"update at the width", QStringLiteral("UPDATE Buyer SET Address = :v WHERE BuyerID = %1").arg(id), QString(48, u'a'), ""},
+        {"at the width", QStringLiteral("INSERT INTO Buyer(BuyerName, Mail) VALUES('x', :v)"),
+         QString(20, u'm'), ""},
+        {"one over", QStringLiteral("INSERT INTO Buyer(BuyerName, Mail) VALUES('x', :v)"), QString(21, u'm'),
+         "Mail"},
+        {"characters, not bytes", QStringLiteral("insert into buyer(BuyerName) values(:v)"),
+         QString(48, u'机'), ""},
+        {"Chinese one over", QStringLiteral("insert into buyer(BuyerName) values(:v)"), QString(49, u'机'),
+         "BuyerName"},
+        {"characters, not UTF-16 units", QStringLiteral("INSERT INTO Buyer(Mail) VALUES(:v)"),
+         emoji.repeated(20), ""},
+        {"returning", QStringLiteral("INSERT INTO Buyer(IDCard) VALUES(:v) RETURNING BuyerID"),
+         QString(31, u'1'), "IDCard"},
+        {"update", QStringLiteral("UPDATE Buyer SET BuyerName = 'y', Phone = :v WHERE BuyerID = %1").arg(id),
+         QString(51, u'1'), "Phone"},
+        {"update at the width", QStringLiteral("UPDATE Buyer SET Address = :v WHERE BuyerID = %1").arg(id),
+         QString(48, u'a'), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,7 +258,10 @@ TEST_P(TextWidthTest, OverLongTextIsRefusedNamingTheColumn)
         }
         if (!column.isEmpty()) {
             EXPECT_EQ(s->scalar(QStringLiteral("SELECT count(*) FROM Buyer")).toInt(), before);
-            EXPECT_EQ(s->scalar(QStringLiteral("SELECT count(*) FROM Buyer WHERE %1 = :v").arg(column), {{QStringLiteral("v"), c.value}}).toInt(), 0);
+            EXPECT_EQ(s->scalar(QStringLiteral("SELECT count(*) FROM Buyer WHERE %1 = :v").arg(column),
+                                {{QStringLiteral("v"), c.value}})
+                          .toInt(),
+                      0);
         }
     }
 }
@@ -242,7 +302,8 @@ TEST(DatabaseOpen, PostgresRefusalsAreClear)
         db.openPostgres(s.host, s.port, s.user, QStringLiteral("wrong"), QStringLiteral("postgres"), false);
         FAIL() << "wrong password accepted";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("password authentication failed"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QLatin1String("password authentication failed")))
+            << e.message().toStdString();
     }
     try {
         db.openPostgres(s.host, 1, s.user, s.password, QStringLiteral("postgres"), false);
@@ -263,11 +324,15 @@ TEST(DatabaseOpen, PostgresRefusalsAreClear)
 TEST(DatabasePostgres, AFailedStatementInATransactionLeavesNoPreparedStatementBehind)
 {
     ScratchDatabase s(Engine::PostgreSQL, false);
-    auto prepared = [&] { return s->scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")).toInt(); };
+    auto prepared = [&] {
+        return s->scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")).toInt();
+    };
     const int before = prepared();
     for (int i = 0; i < 3; ++i) {
         Transaction tx(s.db());
-        EXPECT_THROW(s->query(QStringLiteral("SELECT :a::int"), {{QStringLiteral("a"), QStringLiteral("not a number")}}), DbError);
+        EXPECT_THROW(s->query(QStringLiteral("SELECT :a::int"),
+                              {{QStringLiteral("a"), QStringLiteral("not a number")}}),
+                     DbError);
     }
     EXPECT_EQ(prepared(), before);
 }
@@ -276,7 +341,8 @@ TEST(DatabasePostgres, AFailedStatementInATransactionLeavesNoPreparedStatementBe
 // that meets it fails with the server's text, the next one outside a
 // transaction finds the connection opened again; inside a transaction nothing
 // is reopened and the transaction does not count as committed.
-class LostConnectionTest : public testing::Test {
+class LostConnectionTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -290,7 +356,10 @@ protected:
         admin->scalar(QStringLiteral("SELECT pg_terminate_backend(:p)"), {{QStringLiteral("p"), pid}});
         // Not a timing assertion: the backend leaves asynchronously.
         for (int i = 0; i < 500; ++i) {
-            if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = :p"), {{QStringLiteral("p"), pid}}).toInt() == 0)
+            if (admin
+                    ->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = :p"),
+                             {{QStringLiteral("p"), pid}})
+                    .toInt() == 0)
                 return;
             QThread::msleep(10);
         }
@@ -313,7 +382,9 @@ TEST_F(LostConnectionTest, TheNextCommandAfterTheFailingOneWorks)
     Transaction tx(db());
     db().exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('新仓')"));
     tx.commit();
-    EXPECT_EQ(admin->scalar(QStringLiteral("SELECT count(*) FROM Storehouse WHERE StorehouseName = '新仓'")).toInt(), 1);
+    EXPECT_EQ(admin->scalar(QStringLiteral("SELECT count(*) FROM Storehouse WHERE StorehouseName = '新仓'"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(LostConnectionTest, InsideATransactionNothingIsReopenedOrCommitted)
@@ -326,9 +397,13 @@ TEST_F(LostConnectionTest, InsideATransactionNothingIsReopenedOrCommitted)
             db().exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('半途')"));
             dropConnection();
             if (!lostAtCommit) {
-                EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('后来')")), DbError);
+                EXPECT_THROW(
+                    db().exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('后来')")),
+                    DbError);
                 // Still inside: not opened again, so nothing can land outside the unit of work.
-                EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('再来')")), DbError);
+                EXPECT_THROW(
+                    db().exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('再来')")),
+                    DbError);
             }
             EXPECT_THROW(tx.commit(), DbError) << "a commit on a dropped connection reported as success";
         }
