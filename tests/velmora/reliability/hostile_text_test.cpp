@@ -11,6 +11,9 @@
 #include "function_window.h"
 #include "goods_bill_window.h"
 #include "money_bill_window.h"
+#include "number_bill_window.h"
+#include "number_windows.h"
+#include "repair_windows.h"
 #include "reports.h"
 #include "testapp.h"
 #include "window_catalog.h"
@@ -139,14 +142,28 @@ QStringList writableBy(const QString &command, QWidget *window)
         {QStringLiteral("员工资料"), {QStringLiteral("Clerk"), QStringLiteral("CompanyConstruction")}},
         {QStringLiteral("收支项目设置"), {QStringLiteral("CostItem"), QStringLiteral("CostType")}},
         {QStringLiteral("资金帐户期初"), {QStringLiteral("CostAccount")}},
-        {QStringLiteral("权限设置"), {QStringLiteral("purename"), QStringLiteral("purview"), QStringLiteral("user_info")}},
+        {QStringLiteral("权限设置"),
+         {QStringLiteral("purename"), QStringLiteral("purview"), QStringLiteral("user_info")}},
+        {QStringLiteral("维修单参数设置"),
+         {QStringLiteral("WGSM"), QStringLiteral("sjfj"), QStringLiteral("gzxx"), QStringLiteral("wxfs"),
+          QStringLiteral("KHFWWD")}},
+        {QStringLiteral("维修单"), {QStringLiteral("Maintain")}},
+        {QStringLiteral("送修单"),
+         {QStringLiteral("SendMaintainMaster"), QStringLiteral("SendMaintainDetail")}},
+        {QStringLiteral("设置号码类型"), {QStringLiteral("NumberType")}},
+        {QStringLiteral("号码库存"), {QStringLiteral("NumberBuyDetail")}},
+        {QStringLiteral("号码顾客资料"), {QStringLiteral("Buyer")}},
     };
-    const QStringList ledger{QStringLiteral("StockMaster"), QStringLiteral("StockDetail"), QStringLiteral("StockDetailFull"),
-                             QStringLiteral("StockCost"), QStringLiteral("Client"), QStringLiteral("CostAccount")};
+    const QStringList ledger{QStringLiteral("StockMaster"),     QStringLiteral("StockDetail"),
+                             QStringLiteral("StockDetailFull"), QStringLiteral("StockCost"),
+                             QStringLiteral("Client"),          QStringLiteral("CostAccount")};
     if (auto *bill = dynamic_cast<TFGoodsBill *>(window))
         return ledger + QStringList{bill->kind().masterTable, bill->kind().detailTable};
     if (auto *bill = dynamic_cast<TFMoneyBill *>(window))
         return ledger + QStringList{bill->kind().masterTable, bill->kind().detailTable};
+    if (auto *bill = dynamic_cast<TFNumberBill *>(window))
+        return ledger +
+               QStringList{bill->kind().masterTable, bill->kind().detailTable, QStringLiteral("Buyer")};
     return lists.value(command);
 }
 
@@ -191,6 +208,8 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
     registerGoodsWindows(catalog);
     registerMoneyWindows(catalog);
     registerReportWindows(catalog);
+    registerRepairWindows(catalog);
+    registerNumberWindows(catalog);
     const QList<QByteArray> texts = corpus();
     ASSERT_GT(texts.size(), 20);
     const QStringList tables = app.db().handle().tables();
