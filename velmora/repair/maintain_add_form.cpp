@@ -4,6 +4,7 @@
 #include "bill_dialogs.h"
 #include "dataset.h"
 #include "dialogs.h"
+#include "guard.h"
 #include "helpers.h"
 #include "keys.h"
 #include "maintain_history.h"
@@ -98,7 +99,7 @@ TFMaintain_add_form::TFMaintain_add_form(AppContext &app, const QString &orderId
     OkButton = makeButton(this, QStringLiteral("OkButton"), QStringLiteral("确定"));
     CancelButton = makeButton(this, QStringLiteral("CancelButton"), QStringLiteral("取消"));
     outer->addLayout(buttonRow(OkButton, CancelButton));
-    connect(OkButton, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(OkButton, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] { confirm(); }));
     connect(CancelButton, &QPushButton::clicked, this, &TFMaintain_add_form::reject);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == 1)
@@ -256,26 +257,28 @@ QWidget *TFMaintain_add_form::buildCustomerPage()
     v->addStretch();
 
     const auto imei = [this] { return box(QStringLiteral("IMEI"))->text().trimmed(); };
-    connect(BuyButton, &QPushButton::clicked, this, [this, imei] {
-        TjhList_Form f(app_, imei(), this);
-        app_.dialogs.exec(&f);
-    });
-    connect(HistoryButton, &QPushButton::clicked, this, [this, imei] {
-        TwxjlList_Form f(app_, imei(), this);
-        app_.dialogs.exec(&f);
-    });
-    connect(SaleButton, &QPushButton::clicked, this, [this, imei] {
-        TFGoods_client_data f(app_, imei(), this);
-        app_.dialogs.exec(&f);
-    });
-    connect(PrintReceiptButton, &QPushButton::clicked, this, [this] { printTicket(QStringLiteral("wx_hzl")); });
-    connect(PrintCustomerButton, &QPushButton::clicked, this, [this] { printTicket(QStringLiteral("wx_yhl")); });
-    connect(box(QStringLiteral("IMEI")), &QLineEdit::editingFinished, this, &TFMaintain_add_form::leaveImei);
-    connect(DBEdit20->lineEdit(), &QLineEdit::editingFinished, this, &TFMaintain_add_form::leaveModel);
+    // The lookups and windows below read the server: a failure is told, the typed values stay.
+    const auto guarded = [this](std::function<void()> work) { return guard::slot(app_.dialogs, this, std::move(work)); };
+    connect(BuyButton, &QPushButton::clicked, this, guarded([this, imei] {
+                TjhList_Form f(app_, imei(), this);
+                app_.dialogs.exec(&f);
+            }));
+    connect(HistoryButton, &QPushButton::clicked, this, guarded([this, imei] {
+                TwxjlList_Form f(app_, imei(), this);
+                app_.dialogs.exec(&f);
+            }));
+    connect(SaleButton, &QPushButton::clicked, this, guarded([this, imei] {
+                TFGoods_client_data f(app_, imei(), this);
+                app_.dialogs.exec(&f);
+            }));
+    connect(PrintReceiptButton, &QPushButton::clicked, this, guarded([this] { printTicket(QStringLiteral("wx_hzl")); }));
+    connect(PrintCustomerButton, &QPushButton::clicked, this, guarded([this] { printTicket(QStringLiteral("wx_yhl")); }));
+    connect(box(QStringLiteral("IMEI")), &QLineEdit::editingFinished, this, guarded([this] { leaveImei(); }));
+    connect(DBEdit20->lineEdit(), &QLineEdit::editingFinished, this, guarded([this] { leaveModel(); }));
     connect(DBComboBox4->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { ResolveClerkBox(app_.data, DBComboBox4, clerkId_); });
+            guarded([this] { ResolveClerkBox(app_.data, DBComboBox4, clerkId_); }));
     connect(DBComboBox2->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { ResolveClerkBox(app_.data, DBComboBox2, engineerId_); });
+            guarded([this] { ResolveClerkBox(app_.data, DBComboBox2, engineerId_); }));
     return page;
 }
 
@@ -320,7 +323,8 @@ QWidget *TFMaintain_add_form::buildRepairPage()
     row->addWidget(PrintRepairButton);
     v->addLayout(row);
     v->addStretch();
-    connect(PrintRepairButton, &QPushButton::clicked, this, [this] { printTicket(QStringLiteral("wx_wxl")); });
+    connect(PrintRepairButton, &QPushButton::clicked, this,
+            guard::slot(app_.dialogs, this, [this] { printTicket(QStringLiteral("wx_wxl")); }));
     connect(finishCopy_, &QLineEdit::textEdited, this, [this](const QString &t) { box(QStringLiteral("FinishDate"))->setText(t); });
     return page;
 }
@@ -330,12 +334,15 @@ bool TFMaintain_add_form::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn)
         if (auto *c = qobject_cast<QComboBox *>(watched); c && quickFills_.contains(c)) {
             const auto &[table, order] = quickFills_.value(c);
-            const RowSet rs = app_.data.ADOConnection1.query(QStringLiteral("SELECT * FROM %1%2").arg(table, order));
-            const QSignalBlocker block(c);
-            c->clear();
-            for (int i = 0; i < rs.size(); ++i)
-                c->addItem(sqlvalue::toString(rs.value(i, 0)).trimmed());
-            c->setCurrentIndex(-1);
+            // A list that cannot be read keeps what it offered before.
+            guard::run(app_.dialogs, this, [&] {
+                const RowSet rs = app_.data.ADOConnection1.query(QStringLiteral("SELECT * FROM %1%2").arg(table, order));
+                const QSignalBlocker block(c);
+                c->clear();
+                for (int i = 0; i < rs.size(); ++i)
+                    c->addItem(sqlvalue::toString(rs.value(i, 0)).trimmed());
+                c->setCurrentIndex(-1);
+            });
         }
     return QDialog::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 #include "dbgrid.h"
 #include "date_range.h"
 #include "dialogs.h"
+#include "guard.h"
 #include "keys.h"
 #include "maintain_add_form.h"
 #include "maintain_history.h"
@@ -70,12 +71,14 @@ TFMaintain_form::TFMaintain_form(AppContext &app, QWidget *parent)
     QPushButton *pick = makeButton(search_, QStringLiteral("SelectButton"), QStringLiteral("选择"));
     if (auto *row = qobject_cast<QHBoxLayout *>(search_->layout()))
         row->insertWidget(row->indexOf(search_->combo(ModelBox)) + 1, pick);
-    connect(pick, &QPushButton::clicked, this, [this] {
-        if (PickGoods(this->app(), this))
-            search_->combo(ModelBox)->setCurrentText(this->app().vars.SelMerchandiseName);
-    });
-    connect(search_->combo(ModelBox)->lineEdit(), &QLineEdit::editingFinished, this, &TFMaintain_form::normaliseModel);
-    connect(search_, &SearchBar::findClicked, this, [this] { find(); });
+    // Every command reads the server: a failure is told and the window stays as it was.
+    const auto guarded = [this](std::function<void()> work) { return guard::slot(this->app().dialogs, this, std::move(work)); };
+    connect(pick, &QPushButton::clicked, this, guarded([this] {
+                if (PickGoods(this->app(), this))
+                    search_->combo(ModelBox)->setCurrentText(this->app().vars.SelMerchandiseName);
+            }));
+    connect(search_->combo(ModelBox)->lineEdit(), &QLineEdit::editingFinished, this, guarded([this] { normaliseModel(); }));
+    connect(search_, &SearchBar::findClicked, this, guarded([this] { find(); }));
 
     DBGrid1 = addGrid(QStringLiteral("DBGrid1"), ADOQuery2, false);
     Params params;
@@ -91,20 +94,20 @@ TFMaintain_form::TFMaintain_form(AppContext &app, QWidget *parent)
                  {QStringLiteral("MerchandiseName"), QStringLiteral("手机型号")},
                  {QStringLiteral("StatesText"), QStringLiteral("结单状态")},
                  {QStringLiteral("SFBXText"), QStringLiteral("是否保修")}});
-    connect(DBGrid1, &DBGrid::cellDoubleClicked, this, [this] { modify(); });
+    connect(DBGrid1, &DBGrid::cellDoubleClicked, this, guarded([this] { modify(); }));
 
-    EditButton = addButton(QStringLiteral("EditButton"), QStringLiteral("修改"), true, [this] { modify(); });
-    AddButton = addButton(QStringLiteral("AddButton"), QStringLiteral("增加"), true, [this] { add(); });
-    DeleteButton = addButton(QStringLiteral("DeleteButton"), QStringLiteral("删除"), true, [this] { remove(); });
-    ExportButton = addButton(QStringLiteral("ExportButton"), QStringLiteral("导出"), false, [this] { exportList(*ADOQuery2); });
+    EditButton = addButton(QStringLiteral("EditButton"), QStringLiteral("修改"), true, guarded([this] { modify(); }));
+    AddButton = addButton(QStringLiteral("AddButton"), QStringLiteral("增加"), true, guarded([this] { add(); }));
+    DeleteButton = addButton(QStringLiteral("DeleteButton"), QStringLiteral("删除"), true, guarded([this] { remove(); }));
+    ExportButton = addButton(QStringLiteral("ExportButton"), QStringLiteral("导出"), false, guarded([this] { exportList(*ADOQuery2); }));
     PrintButton = addButton(QStringLiteral("PrintButton"), QStringLiteral("打印"), false,
-                            [this] { print(QStringLiteral("wxd_frf"), *ADOQuery2); });
-    keys()->bindCtrl(Qt::Key_P, [this] { print(QStringLiteral("wxd_frf"), *ADOQuery2); });
-    keys()->bindCtrl(Qt::Key_N, [this] { add(); });
-    keys()->bindCtrl(Qt::Key_D, [this] { modify(); });
-    keys()->bindCtrl(Qt::Key_F, [this] { find(); });
-    keys()->bindCtrl(Qt::Key_E, [this] { exportList(*ADOQuery2); });
-    keys()->bindDelete([this] { remove(); });
+                            guarded([this] { print(QStringLiteral("wxd_frf"), *ADOQuery2); }));
+    keys()->bindCtrl(Qt::Key_P, guarded([this] { print(QStringLiteral("wxd_frf"), *ADOQuery2); }));
+    keys()->bindCtrl(Qt::Key_N, guarded([this] { add(); }));
+    keys()->bindCtrl(Qt::Key_D, guarded([this] { modify(); }));
+    keys()->bindCtrl(Qt::Key_F, guarded([this] { find(); }));
+    keys()->bindCtrl(Qt::Key_E, guarded([this] { exportList(*ADOQuery2); }));
+    keys()->bindDelete(guarded([this] { remove(); }));
 }
 
 TFMaintain_form::~TFMaintain_form() { ADOQuery2->onCalcFields = nullptr; }

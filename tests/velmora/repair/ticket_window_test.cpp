@@ -417,6 +417,45 @@ TEST_P(TicketTest, RepairPageCopiesTheCustomerAndTheWarranty)
     EXPECT_EQ(sqlvalue::toDateTime(db().scalar(QStringLiteral("SELECT BuyDate FROM Maintain"))).date(), QDate(2026, 1, 31));
 }
 
+TEST_P(TicketTest, AServerFailureIsToldAndTheWindowsKeepWhatWasTyped)
+{
+    ticket(QStringLiteral("00000001"), QStringLiteral("351"), QStringLiteral("王"), today(9, 0), 1, 1, QStringLiteral("M1"));
+    open();
+    const auto gone = [this](const char *table, bool away) {
+        const QString name = QString::fromLatin1(table);
+        db().execRaw(away ? QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(name)
+                          : QStringLiteral("ALTER TABLE %1_gone RENAME TO %1").arg(name));
+    };
+    const auto told = [this] { return last().startsWith(QStringLiteral("操作没有完成")); };
+    // The list's commands open nothing when the dialog cannot read its lists.
+    gone("Color", true);
+    for (const auto &[name, command] : {std::pair<const char *, std::function<void()>>{"增加", [this] { window->AddButton->click(); }},
+                                        {"修改", [this] { QTest::keyClick(window->DBGrid1->view(), Qt::Key_D, Qt::ControlModifier); }}}) {
+        SCOPED_TRACE(name);
+        app->dialogs.asked.clear();
+        command();
+        EXPECT_TRUE(told()) << last().toStdString();
+    }
+    gone("Color", false);
+    // In the dialog a failed lookup leaves the typed IMEI and the phrases offered before.
+    db().exec(QStringLiteral("INSERT INTO WGSM(WGSM) VALUES('划痕')"));
+    TFMaintain_add_form f(app->ctx, QString());
+    f.show();
+    fillTicket(f, QStringLiteral("352"));
+    for (const char *table : {"NumberBuyDetail", "WGSM"})
+        gone(table, true);
+    emit f.box(QStringLiteral("IMEI"))->editingFinished();
+    EXPECT_TRUE(told());
+    EXPECT_EQ(f.box(QStringLiteral("IMEI"))->text(), QStringLiteral("352"));
+    app->dialogs.asked.clear();
+    focusOn(f.ComboBox6);
+    EXPECT_TRUE(told());
+    EXPECT_EQ(f.ComboBox6->itemText(0), QStringLiteral("划痕"));
+    for (const char *table : {"NumberBuyDetail", "WGSM"})
+        gone(table, false);
+    EXPECT_TRUE(save(f));
+}
+
 TEST_P(TicketTest, TheCommandsOpenTheirWindowsAndTheListPrintsItsRows)
 {
     WindowCatalog catalog;
