@@ -201,6 +201,7 @@ ReportDef numberStockReport()
                         {QStringLiteral("BuyDate"), QStringLiteral("日期")},
                         {QStringLiteral("zt"), QStringLiteral("状态")},
                         {QStringLiteral("Remark"), QStringLiteral("备注")}};
+    d.summaryWidths = {30, 80, 150, 100, 70, 55, 200};
     d.summaryTemplate = QStringLiteral("hmkc");
     d.runCaption = QStringLiteral("查找");
     d.emptyMessage = QStringLiteral("没有符合条件的记录。");

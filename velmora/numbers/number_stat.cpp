@@ -163,12 +163,14 @@ ReportDef numberSaleStatReport()
         {},
         {kAllStorehouses}};
     byStorehouse.exclusiveGroup = 1;
+    byStorehouse.initialChoice = kAllStorehouses;
     ReportFilterDef byClerkFilter{QStringLiteral("按业务员："),
                                   ReportFilterDef::Choice,
                                   QStringLiteral("SELECT ClerkName FROM Clerk ORDER BY ClerkID"),
                                   {},
                                   {kAllClerks}};
     byClerkFilter.exclusiveGroup = 1;
+    byClerkFilter.initialChoice = kAllClerks;
     d.filters = {{QStringLiteral("日期："), ReportFilterDef::Dates, {}},
                  {QStringLiteral("类型："), ReportFilterDef::Choice,
                   QStringLiteral("SELECT NumberType FROM NumberType ORDER BY NumberType")},
@@ -189,6 +191,7 @@ ReportDef numberSaleStatReport()
     d.summaryTemplate = QStringLiteral("hmxstj");
     d.emptyMessage = QStringLiteral("没有符合条件的数据。");
     d.wait = true;
+    d.enterPassesChecks = true;
     d.printVariables = [](ReportData &data, const DataSet &ds, const ReportFilters &f) {
         sumVariables(data, ds, {{"Sumamount", "sl"}, {"Summoney", "zje"}, {"SumCost", "zfl"}});
         data.set(QStringLiteral("ck_ywy"), groupCaption(f));

@@ -40,6 +40,8 @@ struct ReportFilterDef {
     int exclusiveGroup = 0;
     // Choice: the items are read again each time the box is entered.
     bool refillOnEntry = false;
+    // Choice: the item shown when the box is first filled (所有仓库); empty: the first.
+    QString initialChoice = {};
 };
 
 // What the panel holds when 统计 is pressed, by filter position.

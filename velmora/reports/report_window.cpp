@@ -247,6 +247,9 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
     keys->bindCtrl(Qt::Key_P, [this] { print(); });
     if (SaveButton)
         keys->bindCtrl(Qt::Key_S, [this] { save(); });
+    if (def_.enterPassesChecks)
+        for (const FilterWidgets &w : filterWidgets)
+            keys->bindEnter(w.check, [this] { focusNextChild(); });
     keys->bindCtrl(Qt::Key_Left, [this] {
         if (PageControl1->currentIndex() == 1)
             Chart->priorPage();
@@ -281,7 +284,7 @@ void TFReport::fillChoice(int i)
     if (f.kind != ReportFilterDef::Choice || (f.fillSql.isEmpty() && f.options.isEmpty()))
         return;
     QComboBox *c = filterWidgets.at(i).combo;
-    const QString kept = c->currentText();
+    const QString kept = c->count() == 0 ? f.initialChoice : c->currentText();
     c->clear();
     try {
         if (!f.fillSql.isEmpty()) {
@@ -410,6 +413,8 @@ void TFReport::run()
     if (summary->isEditing())
         summary->cancel();
     if (open(*summary, def_.summary(app_.data, ran_), columns, SummaryGrid)) {
+        for (int c = 0; c < def_.summaryWidths.size(); ++c)
+            SummaryGrid->view()->setColumnWidth(c, def_.summaryWidths.at(c));
         progress(60);
         if (!groupingButtons.isEmpty()) {
             groupingButtons.first()->setChecked(true);

@@ -84,6 +84,10 @@ struct ReportDef {
     std::function<void(ReportData &, const DataSet &summary, const ReportFilters &)> printVariables = {};
     std::optional<ReportEdits> edits = {};
     std::optional<ReportRowAction> rowAction = {};
+    // Widths of the summary's columns as shown, 行号 first; empty: as they come.
+    QList<int> summaryWidths = {};
+    // Enter on a filter's check box moves to the next control instead of ticking it.
+    bool enterPassesChecks = false;
 };
 
 class TFReport : public QWidget, public FunctionWindow

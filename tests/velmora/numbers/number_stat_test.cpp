@@ -6,6 +6,12 @@
 #include "date_range.h"
 #include "dbgrid.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
 namespace
 {
 const QStringList kStockStatFields{
@@ -151,6 +157,39 @@ TEST_P(NumberStatTest, SalesStatisticsShareAllSalesByWarehouseOrSalesperson)
     w.filterWidgets[SaleStatDates].dates->setDates(QDate(2026, 12, 3), QDate(2026, 12, 9));
     w.run();
     EXPECT_EQ(said(), QStringList{QStringLiteral("没有符合条件的数据。")});
+}
+
+TEST_P(NumberStatTest, SalesStatisticsOpenOnAllAndEnterMovesPastTheChecks)
+{
+    buy(QStringLiteral("R1"), day(1), QStringLiteral("移动"), One, numbers("1380000", 1, 1));
+    buy(QStringLiteral("R2"), day(1), QStringLiteral("联通"), OneUpstairs, numbers("1860000", 1, 1));
+    sell(QStringLiteral("S1"), day(2), One, numbers("1380000", 1, 1), "E2");
+    sell(QStringLiteral("S2"), day(2), OneUpstairs, numbers("1860000", 1, 1), "E1");
+    TFNumber_stat_sell w(app->ctx);
+    w.show();
+    EXPECT_EQ(w.filterWidgets[SaleStatByStorehouse].combo->currentText(), QStringLiteral("所有仓库"));
+    EXPECT_EQ(w.filterWidgets[SaleStatByClerk].combo->currentText(), QStringLiteral("所有业务员"));
+    // As opened (bar the dates) every warehouse's sales are counted.
+    w.filterWidgets[SaleStatDates].check->setChecked(false);
+    w.run();
+    EXPECT_EQ(rows(w, {QStringLiteral("ck_ywy"), QStringLiteral("sl")}),
+              (QStringList{QStringLiteral("一店|1"), QStringLiteral("一店二楼|1")}));
+
+    // Enter on a check box moves on and leaves the box as it was; on 统计 it runs.
+    for (int i : {int(SaleStatDates), int(SaleStatType), int(SaleStatByStorehouse), int(SaleStatByClerk)}) {
+        SCOPED_TRACE(i);
+        QCheckBox *check = w.filterWidgets[i].check;
+        const bool was = check->isChecked();
+        focusOn(check);
+        QTest::keyClick(check, Qt::Key_Return);
+        EXPECT_EQ(check->isChecked(), was);
+        EXPECT_NE(QApplication::focusWidget(), check);
+    }
+    EXPECT_TRUE(w.filterWidgets[SaleStatByStorehouse].check->isChecked());
+    w.summary->close();
+    focusOn(w.StatButton);
+    QTest::keyClick(w.StatButton, Qt::Key_Return);
+    EXPECT_TRUE(w.summary->isActive());
 }
 
 TEST_P(NumberStatTest, SalesSharesAreZeroOnAZeroTotal)
