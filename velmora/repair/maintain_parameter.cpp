@@ -4,6 +4,7 @@
 #include "dataset.h"
 #include "dbgrid.h"
 #include "dialogs.h"
+#include "guard.h"
 #include "keys.h"
 #include "tfdata.h"
 
@@ -82,14 +83,16 @@ TFMaintain_parameter::TFMaintain_parameter(AppContext &app, QWidget *parent)
         column->addWidget(note);
         row->insertLayout(at, column, 1);
     }
-    DeleteButton = addButton(QStringLiteral("DeleteButton"), QStringLiteral("删除"), true, [this] { remove(); });
-    AddButton = addButton(QStringLiteral("AddButton"), QStringLiteral("增加"), true, [this] { add(); });
-    SaveButton = addButton(QStringLiteral("SaveButton"), QStringLiteral("保存"), true, [this] { save(); });
-    keys()->bindCtrl(Qt::Key_S, [this] { save(); });
-    keys()->bindCtrl(Qt::Key_N, [this] { add(); });
-    keys()->bindDelete([this] { remove(); });
+    // The phrase checks read the server: a failure is told and the typed rows stay.
+    const auto guarded = [this](std::function<void()> work) { return guard::slot(this->app().dialogs, this, std::move(work)); };
+    DeleteButton = addButton(QStringLiteral("DeleteButton"), QStringLiteral("删除"), true, guarded([this] { remove(); }));
+    AddButton = addButton(QStringLiteral("AddButton"), QStringLiteral("增加"), true, guarded([this] { add(); }));
+    SaveButton = addButton(QStringLiteral("SaveButton"), QStringLiteral("保存"), true, guarded([this] { save(); }));
+    keys()->bindCtrl(Qt::Key_S, guarded([this] { save(); }));
+    keys()->bindCtrl(Qt::Key_N, guarded([this] { add(); }));
+    keys()->bindDelete(guarded([this] { remove(); }));
     for (PhraseList &l : lists_)
-        onGridDelete(l.grid, [this] { remove(); });
+        onGridDelete(l.grid, guarded([this] { remove(); }));
 }
 
 TFMaintain_parameter::~TFMaintain_parameter()

@@ -147,4 +147,21 @@ TEST_P(ParameterTest, DeleteActsOnTheFocusedListAndQueryRightsDoNothing)
     EXPECT_EQ(rows("wxfs"), 1);
 }
 
+TEST_P(ParameterTest, ACheckTheServerCannotAnswerIsToldAndTheTypedRowWaits)
+{
+    open();
+    focusList(0);
+    window->AddButton->click();
+    window->list(0)->setValue(QStringLiteral("WGSM"), QStringLiteral("划痕"));
+    db().execRaw(QStringLiteral("ALTER TABLE WGSM RENAME TO WGSM_gone"));
+    QTest::keyClick(window->grid(0)->view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(last().startsWith(QStringLiteral("操作没有完成"))) << last().toStdString();
+    EXPECT_EQ(window->list(0)->state(), DataSet::State::Insert);
+    EXPECT_EQ(window->list(0)->text(QStringLiteral("WGSM")), QStringLiteral("划痕"));
+    db().execRaw(QStringLiteral("ALTER TABLE WGSM_gone RENAME TO WGSM"));
+    window->SaveButton->click();
+    EXPECT_EQ(last(), QStringLiteral("保存成功。"));
+    EXPECT_EQ(rows("WGSM"), 1);
+}
+
 VELMORA_ON_BOTH_ENGINES(ParameterTest);
