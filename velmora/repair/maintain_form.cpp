@@ -2,8 +2,8 @@
 
 #include "app_context.h"
 #include "dataset.h"
-#include "dbgrid.h"
 #include "date_range.h"
+#include "dbgrid.h"
 #include "dialogs.h"
 #include "guard.h"
 #include "keys.h"
@@ -21,7 +21,8 @@
 #include <QPushButton>
 #include <array>
 
-namespace {
+namespace
+{
 const QString kListSql = QStringLiteral("SELECT * FROM wxd_view");
 }
 
@@ -38,13 +39,18 @@ TFMaintain_form::TFMaintain_form(AppContext &app, QWidget *parent)
     ADOQuery2->onCalcFields = [at = std::array<int, 5>{-1, -1, -1, -1, -1}](DataSet &d, int row) mutable {
         enum { Line, States, StatesText, Sfbx, SfbxText };
         if (at[Line] < 0 || at[SfbxText] >= int(d.fields().size()))
-            for (const auto &[i, name] : {std::pair{int(Line), "LineID"}, {int(States), "States"}, {int(StatesText), "StatesText"},
-                                          {int(Sfbx), "SFBX"}, {int(SfbxText), "SFBXText"}})
+            for (const auto &[i, name] : {std::pair{int(Line), "LineID"},
+                                          {int(States), "States"},
+                                          {int(StatesText), "StatesText"},
+                                          {int(Sfbx), "SFBX"},
+                                          {int(SfbxText), "SFBXText"}})
                 at[i] = d.fieldIndex(QString::fromLatin1(name));
         d.setValueAt(row, at[Line], d.isRowStored(row) ? row + 1 : 1);
         const QVariant states = d.valueAt(row, at[States]);
         d.setValueAt(row, at[StatesText],
-                     states.isNull() ? QString() : sqlvalue::toBool(states) ? QStringLiteral("未结") : QStringLiteral("已结"));
+                     states.isNull()            ? QString()
+                     : sqlvalue::toBool(states) ? QStringLiteral("未结")
+                                                : QStringLiteral("已结"));
         d.setValueAt(row, at[SfbxText], warrantyText(d.valueAt(row, at[Sfbx])));
     };
 
@@ -53,13 +59,16 @@ TFMaintain_form::TFMaintain_form(AppContext &app, QWidget *parent)
     search_->addDateRange(QStringLiteral("送修日期："));
     search_->addText(QStringLiteral("IMEI号："));
     search_->addChoice(QStringLiteral("结单状态："), {QStringLiteral("未结"), QStringLiteral("已结")});
+    search_->newRow(); // seven conditions do not fit one row of a common screen
     QStringList names;
-    const RowSet goods = app.data.ADOConnection1.query(QStringLiteral("SELECT MerchandiseName FROM Merchandise ORDER BY MerchandiseName"));
+    const RowSet goods = app.data.ADOConnection1.query(
+        QStringLiteral("SELECT MerchandiseName FROM Merchandise ORDER BY MerchandiseName"));
     for (int i = 0; i < goods.size(); ++i)
         names << sqlvalue::toString(goods.value(i, 0));
     search_->addChoice(QStringLiteral("手机型号："), names, true);
     search_->addText(QStringLiteral("顾客姓名："));
-    search_->addChoice(QStringLiteral("是否保修："), {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("检测")});
+    search_->addChoice(QStringLiteral("是否保修："),
+                       {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("检测")});
     search_->edit(OrderBox)->setObjectName(QStringLiteral("Enumber"));
     search_->edit(ImeiBox)->setObjectName(QStringLiteral("S_storage"));
     search_->combo(ModelBox)->setObjectName(QStringLiteral("Edit1"));
@@ -69,20 +78,23 @@ TFMaintain_form::TFMaintain_form(AppContext &app, QWidget *parent)
     search_->combo(ModelBox)->setCurrentText(QString());
     // 选择 beside the model box puts the chosen goods' name into it.
     QPushButton *pick = makeButton(search_, QStringLiteral("SelectButton"), QStringLiteral("选择"));
-    if (auto *row = qobject_cast<QHBoxLayout *>(search_->layout()))
-        row->insertWidget(row->indexOf(search_->combo(ModelBox)) + 1, pick);
+    search_->insertAfter(search_->combo(ModelBox), pick);
     // Every command reads the server: a failure is told and the window stays as it was.
-    const auto guarded = [this](std::function<void()> work) { return guard::slot(this->app().dialogs, this, std::move(work)); };
+    const auto guarded = [this](std::function<void()> work) {
+        return guard::slot(this->app().dialogs, this, std::move(work));
+    };
     connect(pick, &QPushButton::clicked, this, guarded([this] {
                 if (PickGoods(this->app(), this))
                     search_->combo(ModelBox)->setCurrentText(this->app().vars.SelMerchandiseName);
             }));
-    connect(search_->combo(ModelBox)->lineEdit(), &QLineEdit::editingFinished, this, guarded([this] { normaliseModel(); }));
+    connect(search_->combo(ModelBox)->lineEdit(), &QLineEdit::editingFinished, this,
+            guarded([this] { normaliseModel(); }));
     connect(search_, &SearchBar::findClicked, this, guarded([this] { find(); }));
 
     DBGrid1 = addGrid(QStringLiteral("DBGrid1"), ADOQuery2, false);
     Params params;
-    requery(*ADOQuery2, kListSql + condition(params) + QStringLiteral(" ORDER BY MaintainDate, OrderID"), params);
+    requery(*ADOQuery2, kListSql + condition(params) + QStringLiteral(" ORDER BY MaintainDate, OrderID"),
+            params);
     showColumns(*ADOQuery2, DBGrid1,
                 {{QStringLiteral("LineID"), QStringLiteral("行号")},
                  {QStringLiteral("OrderID"), QStringLiteral("维修单号")},
@@ -96,10 +108,14 @@ TFMaintain_form::TFMaintain_form(AppContext &app, QWidget *parent)
                  {QStringLiteral("SFBXText"), QStringLiteral("是否保修")}});
     connect(DBGrid1, &DBGrid::cellDoubleClicked, this, guarded([this] { modify(); }));
 
-    EditButton = addButton(QStringLiteral("EditButton"), QStringLiteral("修改"), true, guarded([this] { modify(); }));
-    AddButton = addButton(QStringLiteral("AddButton"), QStringLiteral("增加"), true, guarded([this] { add(); }));
-    DeleteButton = addButton(QStringLiteral("DeleteButton"), QStringLiteral("删除"), true, guarded([this] { remove(); }));
-    ExportButton = addButton(QStringLiteral("ExportButton"), QStringLiteral("导出"), false, guarded([this] { exportList(*ADOQuery2); }));
+    EditButton =
+        addButton(QStringLiteral("EditButton"), QStringLiteral("修改"), true, guarded([this] { modify(); }));
+    AddButton =
+        addButton(QStringLiteral("AddButton"), QStringLiteral("增加"), true, guarded([this] { add(); }));
+    DeleteButton = addButton(QStringLiteral("DeleteButton"), QStringLiteral("删除"), true,
+                             guarded([this] { remove(); }));
+    ExportButton = addButton(QStringLiteral("ExportButton"), QStringLiteral("导出"), false,
+                             guarded([this] { exportList(*ADOQuery2); }));
     PrintButton = addButton(QStringLiteral("PrintButton"), QStringLiteral("打印"), false,
                             guarded([this] { print(QStringLiteral("wxd_frf"), *ADOQuery2); }));
     keys()->bindCtrl(Qt::Key_P, guarded([this] { print(QStringLiteral("wxd_frf"), *ADOQuery2); }));
@@ -110,7 +126,10 @@ TFMaintain_form::TFMaintain_form(AppContext &app, QWidget *parent)
     keys()->bindDelete(guarded([this] { remove(); }));
 }
 
-TFMaintain_form::~TFMaintain_form() { ADOQuery2->onCalcFields = nullptr; }
+TFMaintain_form::~TFMaintain_form()
+{
+    ADOQuery2->onCalcFields = nullptr;
+}
 
 QString TFMaintain_form::condition(Params &params) const
 {
@@ -121,21 +140,26 @@ QString TFMaintain_form::condition(Params &params) const
     if (ticked(OrderBox))
         parts << containsSql(QStringLiteral("OrderID"), typed(OrderBox), p);
     if (ticked(DateBox))
-        parts << dateRangeSql(QStringLiteral("MaintainDate"), search_->dates(DateBox)->from(), search_->dates(DateBox)->to(), p);
+        parts << dateRangeSql(QStringLiteral("MaintainDate"), search_->dates(DateBox)->from(),
+                              search_->dates(DateBox)->to(), p);
     if (ticked(ImeiBox))
         parts << containsSql(QStringLiteral("IMEI"), typed(ImeiBox), p);
     if (ticked(StateBox)) // 已结 is stored as 0
-        parts << QStringLiteral("States = %1").arg(p.bind(search_->combo(StateBox)->currentIndex() == 1 ? 0 : 1));
+        parts << QStringLiteral("States = %1")
+                     .arg(p.bind(search_->combo(StateBox)->currentIndex() == 1 ? 0 : 1));
     if (ticked(ModelBox)) {
         const QVariant id = app().data.ADOConnection1.scalar(
-            QStringLiteral("SELECT MerchandiseID FROM Merchandise WHERE MerchandiseName = :n ORDER BY MerchandiseID"),
+            QStringLiteral(
+                "SELECT MerchandiseID FROM Merchandise WHERE MerchandiseName = :n ORDER BY MerchandiseID"),
             {{QStringLiteral("n"), typed(ModelBox)}});
-        parts << QStringLiteral("MerchandiseID = %1").arg(p.bind(id.isValid() ? sqlvalue::toString(id) : typed(ModelBox)));
+        parts << QStringLiteral("MerchandiseID = %1")
+                     .arg(p.bind(id.isValid() ? sqlvalue::toString(id) : typed(ModelBox)));
     }
     if (ticked(BuyerBox))
         parts << containsSql(QStringLiteral("BuyerID"), typed(BuyerBox), p);
     if (ticked(WarrantyBox))
-        parts << QStringLiteral("SFBX = %1").arg(p.bind(std::max(0, search_->combo(WarrantyBox)->currentIndex())));
+        parts << QStringLiteral("SFBX = %1")
+                     .arg(p.bind(std::max(0, search_->combo(WarrantyBox)->currentIndex())));
     params = p.params();
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" and "));
 }
@@ -155,8 +179,9 @@ void TFMaintain_form::normaliseModel()
     if (typed.isEmpty())
         return;
     const QVariant name = app().data.ADOConnection1.scalar(
-        QStringLiteral("SELECT MerchandiseName FROM Merchandise WHERE MerchandiseID = :aa OR MerchandiseName = :bb "
-                       "ORDER BY MerchandiseID"),
+        QStringLiteral(
+            "SELECT MerchandiseName FROM Merchandise WHERE MerchandiseID = :aa OR MerchandiseName = :bb "
+            "ORDER BY MerchandiseID"),
         {{QStringLiteral("aa"), typed}, {QStringLiteral("bb"), typed}});
     box->setCurrentText(name.isValid() ? sqlvalue::toString(name) : QString());
 }

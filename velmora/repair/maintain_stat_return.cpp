@@ -17,7 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
+namespace
+{
 const QString kSelect = QStringLiteral("select * from wxsx1_view");
 const QString kOrder = QStringLiteral(" Order BY GainDate, OrderID, RecordID");
 } // namespace
@@ -32,7 +33,8 @@ TFMaintain_stat_return::TFMaintain_stat_return(AppContext &app, QWidget *parent)
 
     // The bar added last shows on top.
     searchMore = addSearchBar();
-    searchMore->addChoice(QStringLiteral("保修状态："), {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("检测")});
+    searchMore->addChoice(QStringLiteral("保修状态："),
+                          {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("检测")});
     searchMore->addText(QStringLiteral("往来单位："));
     auto *states = new QWidget(searchMore);
     auto *statesRow = new QHBoxLayout(states);
@@ -45,8 +47,7 @@ TFMaintain_stat_return::TFMaintain_stat_return(AppContext &app, QWidget *parent)
     BackRadio->setObjectName(QStringLiteral("BackRadio"));
     for (QWidget *w : std::initializer_list<QWidget *>{ReturnCheck, NotBackRadio, BackRadio})
         statesRow->addWidget(w);
-    auto *moreRow = static_cast<QHBoxLayout *>(searchMore->layout());
-    moreRow->insertWidget(moreRow->indexOf(searchMore->findButton()), states);
+    searchMore->insertAfter(searchMore->edit(1), states);
     searchMore->addText(QStringLiteral("送修机IMEI号："));
     searchMore->findButton()->hide();
 
@@ -54,6 +55,7 @@ TFMaintain_stat_return::TFMaintain_stat_return(AppContext &app, QWidget *parent)
     search->addText(QStringLiteral("单据号："));
     search->addDateRange(QStringLiteral("发机日期："));
     search->addText(QStringLiteral("经手人："));
+    search->newRow(); // nine conditions: three rows keep every box wide enough to type in
     search->addDateRange(QStringLiteral("返回日期："));
     search->dates(ReturnDate)->setTicked(false);
     search->addText(QStringLiteral("手机型号："));
@@ -83,15 +85,20 @@ TFMaintain_stat_return::TFMaintain_stat_return(AppContext &app, QWidget *parent)
 
     DialogService &d = app.dialogs;
     using guard::slot;
-    PrintButton = addButton(QStringLiteral("PrintButton"), QStringLiteral("打印"), false, slot(d, this, [this] { printList(); }));
-    ModifyButton = addButton(QStringLiteral("ModifyButton"), QStringLiteral("修改"), true, slot(d, this, [this] { modifyBill(); }));
-    AddButton = addButton(QStringLiteral("AddButton"), QStringLiteral("增加"), true, slot(d, this, [this] { addBill(); }));
+    PrintButton = addButton(QStringLiteral("PrintButton"), QStringLiteral("打印"), false,
+                            slot(d, this, [this] { printList(); }));
+    ModifyButton = addButton(QStringLiteral("ModifyButton"), QStringLiteral("修改"), true,
+                             slot(d, this, [this] { modifyBill(); }));
+    AddButton = addButton(QStringLiteral("AddButton"), QStringLiteral("增加"), true,
+                          slot(d, this, [this] { addBill(); }));
     DeleteButton = addButton(QStringLiteral("DeleteButton"), QStringLiteral("删除"), true,
-                             slot(d, this, [this] { deleteLine(); }, guard::Failure::Delete));
+                             slot(
+                                 d, this, [this] { deleteLine(); }, guard::Failure::Delete));
     ExportButton = addButton(QStringLiteral("ExportButton"), QStringLiteral("导出"), false,
                              slot(d, this, [this] { exportList(*ADOQuery1); }));
     connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, slot(d, this, [this] { modifyBill(); }));
-    onGridDelete(DBGridEh1, slot(d, this, [this] { deleteLine(); }, guard::Failure::Delete));
+    onGridDelete(DBGridEh1, slot(
+                                d, this, [this] { deleteLine(); }, guard::Failure::Delete));
     keys()->bindCtrl(Qt::Key_F, slot(d, this, [this] { find(); }));
     keys()->bindCtrl(Qt::Key_N, slot(d, this, [this] { addBill(); }));
     keys()->bindCtrl(Qt::Key_D, slot(d, this, [this] { modifyBill(); }));
@@ -109,7 +116,8 @@ void TFMaintain_stat_return::find()
     };
     auto dates = [&](int i, const char *column) {
         if (search->ticked(i))
-            conds << dateRangeSql(QString::fromLatin1(column), search->dates(i)->from(), search->dates(i)->to(), p);
+            conds << dateRangeSql(QString::fromLatin1(column), search->dates(i)->from(),
+                                  search->dates(i)->to(), p);
     };
     typed(search, Number, "OrderID");
     dates(GainDate, "GainDate");
@@ -121,7 +129,8 @@ void TFMaintain_stat_return::find()
     if (ReturnCheck->isChecked())
         conds << QStringLiteral("ReturnStates=") + p.bind(NotBackRadio->isChecked() ? kNotBack : kBack);
     typed(searchMore, Imei, "IMEI");
-    const QString where = conds.isEmpty() ? QString() : QStringLiteral(" where ") + conds.join(QStringLiteral(" and "));
+    const QString where =
+        conds.isEmpty() ? QString() : QStringLiteral(" where ") + conds.join(QStringLiteral(" and "));
     requery(*ADOQuery1, kSelect + where + kOrder, p.params(), true);
 }
 
@@ -159,7 +168,7 @@ void TFMaintain_stat_return::deleteLine()
     // The line by its own key: the bill and its number stay even without lines.
     try {
         app().data.ADOConnection1.exec(QStringLiteral("delete from SendMaintainDetail where RecordID=:r"),
-                                        {{QStringLiteral("r"), ADOQuery1->value(QStringLiteral("RecordID"))}});
+                                       {{QStringLiteral("r"), ADOQuery1->value(QStringLiteral("RecordID"))}});
     } catch (const DbError &) {
         app().dialogs.error(this, QStringLiteral("网络故障或者该信息正被其它表单使用，不能删除。"));
         return;
@@ -167,4 +176,7 @@ void TFMaintain_stat_return::deleteLine()
     ADOQuery1->refresh();
 }
 
-void TFMaintain_stat_return::printList() { print(QStringLiteral("sxd_frf"), *ADOQuery1); }
+void TFMaintain_stat_return::printList()
+{
+    print(QStringLiteral("sxd_frf"), *ADOQuery1);
+}

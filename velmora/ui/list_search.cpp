@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace listparts
 {
@@ -54,10 +55,11 @@ QString Conditions::where() const
 
 // ---- search bar ---------------------------------------------------------------------
 
-SearchBar::SearchBar(QWidget *parent) : QWidget(parent), row_(new QHBoxLayout(this))
+SearchBar::SearchBar(QWidget *parent) : QWidget(parent), rows_(new QVBoxLayout(this)), row_(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("SearchBar"));
-    row_->setContentsMargins(0, 0, 0, 0);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->addLayout(row_);
     find_ = listparts::plainButton(this, QStringLiteral("FindButton"), QStringLiteral("查找"));
     row_->addWidget(find_);
     row_->addStretch();
@@ -104,6 +106,26 @@ int SearchBar::addDateRange(const QString &label)
     row_->insertWidget(row_->indexOf(find_), e.range);
     entries_.append(e);
     return i;
+}
+
+void SearchBar::newRow()
+{
+    auto *next = new QHBoxLayout;
+    row_->removeWidget(find_); // its stretch stays: the row keeps its entries at the left
+    next->addWidget(find_);
+    next->addStretch();
+    rows_->addLayout(next);
+    row_ = next;
+}
+
+void SearchBar::insertAfter(QWidget *anchor, QWidget *control)
+{
+    for (int r = 0; r < rows_->count(); ++r)
+        if (auto *row = qobject_cast<QHBoxLayout *>(rows_->itemAt(r)->layout());
+            row && row->indexOf(anchor) >= 0) {
+            row->insertWidget(row->indexOf(anchor) + 1, control);
+            return;
+        }
 }
 
 void SearchBar::setItems(int i, const QStringList &items)

@@ -60,6 +60,11 @@ public:
     bool ticked(int i) const;
     QString text(int i) const;
     QPushButton *findButton() const { return find_; }
+    // Entries added from now on go to a new row under the others (a bar too long
+    // for one row of a common screen); 查找 moves to the end of the new row.
+    void newRow();
+    // Puts a control of the window's own into the bar right after another one.
+    void insertAfter(QWidget *anchor, QWidget *control);
 
 signals:
     void findClicked();
@@ -71,7 +76,8 @@ private:
         QComboBox *combo = nullptr;
         DateRangeEntry *range = nullptr;
     };
-    QHBoxLayout *row_;
+    QVBoxLayout *rows_;
+    QHBoxLayout *row_; // the last row, which holds 查找
     QPushButton *find_;
     QList<Entry> entries_;
 };
