@@ -1,7 +1,6 @@
 #include "bill_frame.h"
 
 #include "app_context.h"
-#include "numeric_edit.h"
 #include "dataset.h"
 #include "dataset_model.h"
 #include "dbgrid.h"
@@ -10,6 +9,7 @@
 #include "guard.h"
 #include "helpers.h"
 #include "keys.h"
+#include "numeric_edit.h"
 #include "select_partner.h"
 #include "tfdata.h"
 #include "widgets.h"
@@ -95,7 +95,9 @@ FormKeys *BillFrame::connectCommon(bool ctrlNAdds)
     using guard::slot;
     connect(SaveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(CloseButton, &QPushButton::clicked, this, slot(d, this, [this] { reject(); }));
-    connect(DeleteButton, &QPushButton::clicked, this, slot(d, this, [this] { deleteLine(); }, guard::Failure::Delete));
+    connect(DeleteButton, &QPushButton::clicked, this,
+            slot(
+                d, this, [this] { deleteLine(); }, guard::Failure::Delete));
     connect(AddButton, &QPushButton::clicked, this, slot(d, this, [this] { addLine(); }));
     connect(PrintButton, &QPushButton::clicked, this, slot(d, this, [this] { print(); }));
     connect(ExportButton, &QPushButton::clicked, this, slot(d, this, [this] { exportLines(); }));
@@ -103,12 +105,13 @@ FormKeys *BillFrame::connectCommon(bool ctrlNAdds)
     connect(Edit1, &QLineEdit::editingFinished, this, slot(d, this, [this] { resolvePartner(); }));
     // Another handler has to give the password again before the next save.
     connect(ComboBox2, &QComboBox::currentTextChanged, this, [this] { passwordFlag_ = true; });
-    connect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, this, slot(d, this, [this] { resolveClerk(); }));
+    connect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, this,
+            slot(d, this, [this] { resolveClerk(); }));
     connect(ComboBox2, &QComboBox::activated, this, slot(d, this, [this] { resolveClerk(); }));
-    connect(DBGridEh1, &DBGrid::ellipsisClicked, this, [this](const QString &field) {
-        guard::run(app_.dialogs, this, [&] { ellipsis(field); });
-    });
-    connect(DBGridEh1, &DBGrid::editFailed, this, [this](const QString &text) { app_.dialogs.error(this, text); });
+    connect(DBGridEh1, &DBGrid::ellipsisClicked, this,
+            [this](const QString &field) { guard::run(app_.dialogs, this, [&] { ellipsis(field); }); });
+    connect(DBGridEh1, &DBGrid::editFailed, this,
+            [this](const QString &text) { app_.dialogs.error(this, text); });
     connect(DBGridEh1, &DBGrid::postRefused, this, [this] { app_.dialogs.error(this, guard::kSaveFailed); });
 
     auto *keys = FormKeys::install(this, FormKeys::Defaults);
@@ -117,13 +120,20 @@ FormKeys *BillFrame::connectCommon(bool ctrlNAdds)
     if (ctrlNAdds)
         keys->bindCtrl(Qt::Key_N, slot(d, this, [this] { addLine(); }));
     keys->bindCtrl(Qt::Key_E, slot(d, this, [this] { exportLines(); }));
-    keys->bindDelete(slot(d, this, [this] { deleteLine(); }, guard::Failure::Delete));
+    keys->bindDelete(slot(
+        d, this, [this] { deleteLine(); }, guard::Failure::Delete));
     return keys;
 }
 
-void BillFrame::resolveClerk() { ResolveClerkBox(app_.data, ComboBox2, app_.vars.CurClerkID); }
+void BillFrame::resolveClerk()
+{
+    ResolveClerkBox(app_.data, ComboBox2, app_.vars.CurClerkID);
+}
 
-void BillFrame::resolvePartner() { ResolvePartnerBox(app_, this, Edit1, partnerId_); }
+void BillFrame::resolvePartner()
+{
+    ResolvePartnerBox(app_, this, Edit1, partnerId_);
+}
 
 void BillFrame::exportLines()
 {
@@ -153,7 +163,8 @@ bool BillFrame::postEditedLine()
 bool BillFrame::save()
 {
     bool saved = false;
-    guard::run(app_.dialogs, this, [&] { saved = saveBill(); }, guard::Failure::Save);
+    guard::run(
+        app_.dialogs, this, [&] { saved = saveBill(); }, guard::Failure::Save);
     DBGridEh1->setUpdatesEnabled(true);
     return saved;
 }
@@ -163,7 +174,8 @@ bool BillFrame::confirmClose()
     if ((!lines_->isEditing() || lineUntouched()) && !changesPending())
         return true;
     // A save that is refused keeps the window open with its bill.
-    if (app_.dialogs.confirm(this, QStringLiteral("记录已经被修改，是否确定保存？"), MsgIcon::Warning) && !save())
+    if (app_.dialogs.confirm(this, QStringLiteral("记录已经被修改，是否确定保存？"), MsgIcon::Warning) &&
+        !save())
         return false;
     if (lines_->isEditing())
         lines_->cancel();
@@ -186,4 +198,35 @@ void BillFrame::closeEvent(QCloseEvent *event)
     }
     closing_ = true;
     QDialog::closeEvent(event);
+}
+
+void BillFrame::showLineColumns(const QList<LineColumn> &columns, QStringList order)
+{
+    for (const Field &f : lines_->fields())
+        lines_->field(f.name).visible = false;
+    for (const QString &name : order)
+        lines_->field(name).visible = true;
+    QStringList sums;
+    for (const LineColumn &c : columns) {
+        if (!lines_->hasField(c.field))
+            continue;
+        Field &f = lines_->field(c.field);
+        f.displayLabel = c.caption;
+        f.visible = c.visible;
+        if (c.readOnly)
+            f.readOnly = true;
+        if (c.summed) {
+            f.displayFormat = QStringLiteral("#,###.00");
+            sums << c.field;
+        }
+        if (c.visible)
+            order << c.field;
+    }
+    if (!DBGridEh1->model())
+        DBGridEh1->setDataSet(lines_);
+    DBGridEh1->model()->setColumnOrder(order);
+    DBGridEh1->setSumFields(sums);
+    for (const LineColumn &c : columns)
+        if (c.ellipsis)
+            DBGridEh1->setEllipsis(c.field);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What every bill window shares: the header boxes, the lines, the password
 // flag, the save and close questions, the delete questions and the keys.
+#include "line_column.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -29,7 +31,8 @@ struct BillHeaderLayout {
     bool clerkFirst = false; // the handler left of the warehouse
 };
 
-class BillFrame : public QDialog {
+class BillFrame : public QDialog
+{
     Q_OBJECT
 public:
     DataSet *lines() const { return lines_; }
@@ -65,6 +68,9 @@ protected:
 
     // The edited lines of the bill's detail table, posted in one batch at save.
     void createLines(const QString &detailTable);
+    // Shows the kind's line columns: captions, visibility, read-only cells, sums
+    // in "#,###.00" and ellipsis buttons; the visible ones follow `order`.
+    void showLineColumns(const QList<LineColumn> &columns, QStringList order = {});
     // The buttons, the boxes' signals, the grid's signals and the keys; the
     // window binds its own Enter on the handler box on what is returned.
     FormKeys *connectCommon(bool ctrlNAdds);

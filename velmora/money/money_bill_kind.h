@@ -3,18 +3,13 @@
 // tables, header boxes, line columns, balance direction, the checks and
 // messages of its save, its template.
 #include "client_balance.h"
+#include "line_column.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-struct MoneyColumn {
-    QString field;
-    QString caption;
-    bool visible = true;
-    bool ellipsis = false; // read-only cell whose button opens the account picker
-    bool summed = false;
-};
+using MoneyColumn = LineColumn;
 
 // What a line names besides its amount.
 enum class MoneyLineShape {
@@ -43,7 +38,7 @@ struct MoneyBillKind {
     QString caption;    // 收款单
     QString masterTable, detailTable, dateColumn;
     QString dateLabel;
-    QString partnerLabel;     // empty: no partner (transfer)
+    QString partnerLabel; // empty: no partner (transfer)
     bool hasStorehouse = false;
     MoneyLineShape shape = MoneyLineShape::Account;
     int itemType = 0; // the item dialog opens on 0 income or 1 expense

@@ -1,7 +1,6 @@
 #include "money_bill_window.h"
 
 #include "app_context.h"
-#include "numeric_edit.h"
 #include "dataset.h"
 #include "dataset_model.h"
 #include "dbgrid.h"
@@ -10,6 +9,7 @@
 #include "helpers.h"
 #include "keys.h"
 #include "money_bill_save.h"
+#include "numeric_edit.h"
 #include "order_number.h"
 #include "select_dropdown.h"
 #include "select_money_item.h"
@@ -20,8 +20,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +29,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 // The ID field an account-name cell is kept with.
 QString idFieldOf(const QString &nameField)
@@ -38,11 +39,15 @@ QString idFieldOf(const QString &nameField)
     return id.replace(QStringLiteral("Name"), QStringLiteral("ID"));
 }
 
-bool blank(const QString &s) { return s.trimmed().isEmpty(); }
+bool blank(const QString &s)
+{
+    return s.trimmed().isEmpty();
+}
 
 } // namespace
 
-namespace {
+namespace
+{
 
 BillHeaderLayout headerOf(const MoneyBillKind &kind)
 {
@@ -92,12 +97,12 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
     using guard::slot;
     FormKeys *keys = connectCommon(kind.hasAddButton);
     connect(SelectButton, &QPushButton::clicked, this, slot(d, this, [this] {
-        QString id, name;
-        if (PickPartner(app_, this, id, name)) {
-            Edit1->setText(name);
-            partnerId_ = id;
-        }
-    }));
+                QString id, name;
+                if (PickPartner(app_, this, id, name)) {
+                    Edit1->setText(name);
+                    partnerId_ = id;
+                }
+            }));
     if (kind.shape == MoneyLineShape::ItemAndAccount)
         connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
             if (!DBGridEh1->hasEllipsis(field))
@@ -108,13 +113,13 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
 
     // Delete removes the line even while typing in a header box (the shared
     // keys leave it to the text there).
-    for (QWidget *box : {static_cast<QWidget *>(Enumber), static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit4),
-                         static_cast<QWidget *>(ComboBox2->lineEdit())})
+    for (QWidget *box : {static_cast<QWidget *>(Enumber), static_cast<QWidget *>(Edit1),
+                         static_cast<QWidget *>(Edit4), static_cast<QWidget *>(ComboBox2->lineEdit())})
         box->installEventFilter(this);
     keys->bindEnter(ComboBox2->lineEdit(), slot(d, this, [this] {
-        resolveClerk();
-        DBGridEh1->view()->setFocus();
-    }));
+                        resolveClerk();
+                        DBGridEh1->view()->setFocus();
+                    }));
 
     // Opening: the combos, today's date, the next number, an empty set of lines.
     if (kind.hasStorehouse)
@@ -152,30 +157,10 @@ void TFMoneyBill::openLines()
 
 void TFMoneyBill::setUpFields()
 {
-    for (const Field &f : lines_->fields())
-        lines_->field(f.name).visible = false;
-    QStringList order, sums;
-    for (const MoneyColumn &c : kind_.columns) {
-        if (!lines_->hasField(c.field))
-            continue;
-        Field &f = lines_->field(c.field);
-        f.displayLabel = c.caption;
-        f.visible = c.visible;
-        if (c.visible)
-            order << c.field;
-        if (c.summed)
-            sums << c.field;
-    }
+    showLineColumns(kind_.columns);
     lines_->field(kind_.amountField).displayFormat = QStringLiteral("#,###.00");
     if (lines_->hasField(QStringLiteral("ItemName")))
         lines_->field(QStringLiteral("ItemName")).readOnly = true;
-    if (!DBGridEh1->model())
-        DBGridEh1->setDataSet(lines_);
-    DBGridEh1->model()->setColumnOrder(order);
-    DBGridEh1->setSumFields(sums);
-    for (const MoneyColumn &c : kind_.columns)
-        if (c.ellipsis)
-            DBGridEh1->setEllipsis(c.field);
     // Names and amounts readable at a glance, the remark takes the rest.
     for (int i = 0; i < DBGridEh1->model()->columnCount(); ++i) {
         const int f = DBGridEh1->model()->fieldOfColumn(i);
@@ -187,7 +172,10 @@ void TFMoneyBill::setUpFields()
     }
 }
 
-Money TFMoneyBill::total() const { return moneyBillTotal(kind_, *lines_); }
+Money TFMoneyBill::total() const
+{
+    return moneyBillTotal(kind_, *lines_);
+}
 
 void TFMoneyBill::checkLine(DataSet &ds)
 {
@@ -206,7 +194,8 @@ void TFMoneyBill::checkLine(DataSet &ds)
             refusal = m.noAccount;
         break;
     case MoneyLineShape::TwoAccounts:
-        if (empty("OutAccountName") || empty("InAccountName") || empty("OutAccountID") || empty("InAccountID"))
+        if (empty("OutAccountName") || empty("InAccountName") || empty("OutAccountID") ||
+            empty("InAccountID"))
             refusal = m.noAccount;
         else if (ds.recordCount() > 1)
             refusal = m.oneLine;
@@ -319,9 +308,12 @@ bool TFMoneyBill::blankNewLine() const
 bool TFMoneyBill::unfinishedLine() const
 {
     switch (kind_.shape) {
-    case MoneyLineShape::Account: return blank(lines_->text(QStringLiteral("AccountName")));
-    case MoneyLineShape::ItemAndAccount: return blank(lines_->text(QStringLiteral("ItemName")));
-    case MoneyLineShape::TwoAccounts: return blankNewLine();
+    case MoneyLineShape::Account:
+        return blank(lines_->text(QStringLiteral("AccountName")));
+    case MoneyLineShape::ItemAndAccount:
+        return blank(lines_->text(QStringLiteral("ItemName")));
+    case MoneyLineShape::TwoAccounts:
+        return blankNewLine();
     }
     return false;
 }
@@ -399,7 +391,8 @@ bool TFMoneyBill::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
         static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
-        guard::run(app_.dialogs, this, [this] { deleteLine(); }, guard::Failure::Delete);
+        guard::run(
+            app_.dialogs, this, [this] { deleteLine(); }, guard::Failure::Delete);
         return true;
     }
     return BillFrame::eventFilter(watched, event);

@@ -2,6 +2,8 @@
 // The four number bills described as data on top of the one number-bill
 // window: tables, header boxes, line columns, the save's checks and messages
 // in order, what the bill does to the number stock, its template.
+#include "line_column.h"
+
 #include <QList>
 #include <QString>
 
@@ -31,14 +33,7 @@ struct NumberCheckStep {
     QString message; // empty for the password step's own dialog
 };
 
-struct NumberColumn {
-    QString field;
-    QString caption;
-    bool visible = true;
-    bool ellipsis = false; // the cell's button opens a picker
-    bool summed = false;
-    bool readOnly = false;
-};
+using NumberColumn = LineColumn;
 
 struct NumberBillKind {
     QString windowName; // TFNumber_operation_stock
@@ -59,9 +54,9 @@ struct NumberBillKind {
     bool enterInNumberPicks = false; // Enter in 号码 opens the selection (transfer, loss)
     bool copiesRemark = false;       // the loss takes the number's remark
 
-    QString reportName;     // hmsr
-    QString dateVariable;   // rkrq
-    QString storeVariable;  // shck
+    QString reportName;    // hmsr
+    QString dateVariable;  // rkrq
+    QString storeVariable; // shck
     QString inStoreVariable;
 
     bool hasInStorehouse() const { return effect == NumberEffect::Move; }

@@ -28,12 +28,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 const QString kNumber = QStringLiteral("Number");
 const QString kNotInStock = QStringLiteral("库存中没有该号码。");
 
-bool blank(const QString &s) { return s.trimmed().isEmpty(); }
+bool blank(const QString &s)
+{
+    return s.trimmed().isEmpty();
+}
 
 BillHeaderLayout headerOf(const NumberBillKind &kind)
 {
@@ -102,9 +106,9 @@ TFNumberBill::TFNumberBill(AppContext &app, const NumberBillKind &kind, QWidget 
     DialogService &d = app_.dialogs;
     FormKeys *keys = connectCommon(true);
     keys->bindEnter(ComboBox2->lineEdit(), guard::slot(d, this, [this] {
-        resolveClerk();
-        DBGridEh1->focusField(kNumber);
-    }));
+                        resolveClerk();
+                        DBGridEh1->focusField(kNumber);
+                    }));
     connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
         if (!DBGridEh1->hasEllipsis(field))
             guard::run(app_.dialogs, this, [this] { addLine(); });
@@ -160,31 +164,7 @@ void TFNumberBill::openLines()
 
 void TFNumberBill::setUpFields()
 {
-    for (const Field &f : lines_->fields())
-        lines_->field(f.name).visible = false;
-    QStringList order{QStringLiteral("LineID")}, sums;
-    lines_->field(QStringLiteral("LineID")).visible = true;
-    for (const NumberColumn &c : kind_.columns) {
-        if (!lines_->hasField(c.field))
-            continue;
-        Field &f = lines_->field(c.field);
-        f.displayLabel = c.caption;
-        f.visible = c.visible;
-        f.readOnly = c.readOnly;
-        if (c.summed) {
-            f.displayFormat = QStringLiteral("#,###.00");
-            sums << c.field;
-        }
-        if (c.visible)
-            order << c.field;
-    }
-    if (!DBGridEh1->model())
-        DBGridEh1->setDataSet(lines_);
-    DBGridEh1->model()->setColumnOrder(order);
-    DBGridEh1->setSumFields(sums);
-    for (const NumberColumn &c : kind_.columns)
-        if (c.ellipsis)
-            DBGridEh1->setEllipsis(c.field);
+    showLineColumns(kind_.columns, {QStringLiteral("LineID")});
 }
 
 void TFNumberBill::calcLine(DataSet &ds, int row)
@@ -195,9 +175,12 @@ void TFNumberBill::calcLine(DataSet &ds, int row)
     const QVariant clerk = ds.valueAt(row, ds.fieldIndex(QStringLiteral("ClerkID")));
     const QVariant buyer = ds.valueAt(row, ds.fieldIndex(QStringLiteral("BuyerID")));
     ds.setValueAt(row, ds.fieldIndex(QStringLiteral("ClerkName")),
-                  blank(sqlvalue::toString(clerk)) ? QString() : GetClerkName(app_.data, sqlvalue::toString(clerk)));
+                  blank(sqlvalue::toString(clerk)) ? QString()
+                                                   : GetClerkName(app_.data, sqlvalue::toString(clerk)));
     ds.setValueAt(row, ds.fieldIndex(QStringLiteral("BuyerName")),
-                  buyer.isNull() || blank(sqlvalue::toString(buyer)) ? QString() : GetBuyerName(app_.data, sqlvalue::toInt(buyer)));
+                  buyer.isNull() || blank(sqlvalue::toString(buyer))
+                      ? QString()
+                      : GetBuyerName(app_.data, sqlvalue::toInt(buyer)));
 }
 
 QStringList TFNumberBill::otherNumbers() const
@@ -228,7 +211,8 @@ void TFNumberBill::checkLine(DataSet &ds)
         return;
     // A number in stock, or already on this bill, cannot be bought in again.
     const bool inStock = !app_.data.ADOConnection1
-                              .query(QStringLiteral("Select IMEI From StockDetail Where IMEI=:n"), {{QStringLiteral("n"), number}})
+                              .query(QStringLiteral("Select IMEI From StockDetail Where IMEI=:n"),
+                                     {{QStringLiteral("n"), number}})
                               .isEmpty();
     if (inStock || otherNumbers().contains(number)) {
         app_.dialogs.warn(this, QStringLiteral("号码：") + number + QStringLiteral("已存在。"));
@@ -313,9 +297,10 @@ void TFNumberBill::addLine()
     if (kind_.isStockIn()) {
         if (!headerReadyForBatch() || !storeEditedLine(true))
             return;
-        TFNumber_operation_add dlg(app_, [this](const NumberBatchLine &line, const QVariant &cost) {
-            return appendBatchLine(line, cost);
-        }, this);
+        TFNumber_operation_add dlg(
+            app_,
+            [this](const NumberBatchLine &line, const QVariant &cost) { return appendBatchLine(line, cost); },
+            this);
         app_.dialogs.exec(&dlg);
         DBGridEh1->refreshFooter();
         return;
@@ -351,7 +336,8 @@ void TFNumberBill::takeNumbers(const QList<NumberCandidate> &chosen)
     bool first = true;
     for (const NumberCandidate &c : chosen) {
         // The first fills the line being typed (or a blank one), the others get lines of their own.
-        const bool fillCurrent = first && lines_->recNo() >= 0 && (lines_->isEditing() || blank(lines_->text(kNumber)));
+        const bool fillCurrent =
+            first && lines_->recNo() >= 0 && (lines_->isEditing() || blank(lines_->text(kNumber)));
         first = false;
         if (fillCurrent) {
             if (!lines_->isEditing())

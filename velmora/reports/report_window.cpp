@@ -21,8 +21,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -463,11 +463,7 @@ void TFReport::refreshDetail()
 
 void TFReport::printList(const DataSet &ds, const QString &templateName, ReportData data)
 {
-    if (!ds.isActive())
-        return;
-    data.set(QStringLiteral("Title"), windowTitle());
-    fillBand(data, QStringLiteral("lines"), ds);
-    PrintReport(app_, this, templateName, data);
+    PrintList(app_, this, templateName, ds, std::move(data));
 }
 
 void TFReport::print()

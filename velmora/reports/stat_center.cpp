@@ -7,8 +7,8 @@
 #include "date_range.h"
 #include "dbgrid.h"
 #include "dialogs.h"
-#include "guard.h"
 #include "excel_export.h"
+#include "guard.h"
 #include "helpers.h"
 #include "keys.h"
 #include "list_window.h"
@@ -28,7 +28,8 @@
 #include <QVBoxLayout>
 #include <climits>
 
-namespace {
+namespace
+{
 
 QCheckBox *box(QWidget *parent, const QString &name, const QString &text)
 {
@@ -160,20 +161,20 @@ TFStat_Center::TFStat_Center(AppContext &app, QWidget *parent) : QWidget(parent)
     connect(PrintButton, &QPushButton::clicked, this, &TFStat_Center::print);
     connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &) { showBill(); });
     connect(PartnerButton, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] {
-        QString id, name;
-        PartnerEdit->setText(PickPartner(app_, this, id, name) ? name : QString());
-    }));
+                QString id, name;
+                PartnerEdit->setText(PickPartner(app_, this, id, name) ? name : QString());
+            }));
     connect(GoodsButton, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] {
-        if (PickGoods(app_, this))
-            GoodsNumberEdit->setText(app_.vars.SelMerchandiseID);
-    }));
+                if (PickGoods(app_, this))
+                    GoodsNumberEdit->setText(app_.vars.SelMerchandiseID);
+            }));
     // A typed clerk number or name becomes the clerk's name, or nothing.
     for (QComboBox *c : {HandlerCombo, SalesCombo})
         connect(c->lineEdit(), &QLineEdit::editingFinished, this, guard::slot(app_.dialogs, this, [this, c] {
-            QString id, name;
-            FindClerk(app_.data, c->currentText(), id, name);
-            c->setEditText(name);
-        }));
+                    QString id, name;
+                    FindClerk(app_.data, c->currentText(), id, name);
+                    c->setEditText(name);
+                }));
 
     FormKeys *keys = FormKeys::install(this);
     keys->bindCtrl(Qt::Key_D, [this] { showBill(); });
@@ -277,16 +278,10 @@ void TFStat_Center::showBill()
 
 void TFStat_Center::print()
 {
-    if (!query->isActive())
-        return;
-    ReportData data;
-    data.set(QStringLiteral("Title"), windowTitle());
-    fillBand(data, QStringLiteral("lines"), *query);
-    PrintReport(app_, this, QStringLiteral("czzx"), data);
+    PrintList(app_, this, QStringLiteral("czzx"), *query);
 }
 
 void TFStat_Center::exportList()
 {
-    if (query->isActive())
-        ExportToExcel(app_, this, *query, INT_MAX);
+    ExportToExcel(app_, this, *query, INT_MAX);
 }

@@ -23,19 +23,23 @@
 #include <QVBoxLayout>
 #include <climits>
 
-namespace {
+namespace
+{
 
 QString customerSelect(int id, const QString &kind, const QString &view, const QString &date,
                        const std::optional<DateRange> &dates, SqlParams &p)
 {
-    QString sql = QStringLiteral("SELECT %1 AS ID, B.BuyerID AS BuyerID, B.BuyerName AS 顾客姓名, B.Phone AS 联系电话, "
-                                 "B.IDCard AS 身份证号, B.Address AS 地址, '%2' AS 单据类型, M.OrderID AS 单据号, "
-                                 "M.%3 AS 日期, M.IMEI AS IMEI号, M.Remark AS 备注, M.RecordID AS RecordID FROM Buyer B JOIN %4 M ON "
-                                 "B.BuyerID = M.BuyerID")
-                      .arg(id)
-                      .arg(kind, date, view);
+    QString sql =
+        QStringLiteral("SELECT %1 AS ID, B.BuyerID AS BuyerID, B.BuyerName AS 顾客姓名, B.Phone AS 联系电话, "
+                       "B.IDCard AS 身份证号, B.Address AS 地址, '%2' AS 单据类型, M.OrderID AS 单据号, "
+                       "M.%3 AS 日期, M.IMEI AS IMEI号, M.Remark AS 备注, M.RecordID AS RecordID FROM Buyer "
+                       "B JOIN %4 M ON "
+                       "B.BuyerID = M.BuyerID")
+            .arg(id)
+            .arg(kind, date, view);
     if (dates)
-        sql += QStringLiteral(" WHERE ") + dateRangeSql(QStringLiteral("M.") + date, dates->from, dates->to, p);
+        sql +=
+            QStringLiteral(" WHERE ") + dateRangeSql(QStringLiteral("M.") + date, dates->from, dates->to, p);
     return sql;
 }
 
@@ -45,10 +49,11 @@ Statement buildClientStatement(const ClientSearch &s, Engine engine)
 {
     SqlParams p(engine);
     QString sql = QStringLiteral("SELECT * FROM (") +
-                  customerSelect(1, QStringLiteral("销售单"), QStringLiteral("Sell"), QStringLiteral("SellDate"), s.dates, p) +
+                  customerSelect(1, QStringLiteral("销售单"), QStringLiteral("Sell"),
+                                 QStringLiteral("SellDate"), s.dates, p) +
                   QStringLiteral(" UNION ALL ") +
-                  customerSelect(2, QStringLiteral("销售退货单"), QStringLiteral("SellReturn"), QStringLiteral("ReturnDate"),
-                                 s.dates, p) +
+                  customerSelect(2, QStringLiteral("销售退货单"), QStringLiteral("SellReturn"),
+                                 QStringLiteral("ReturnDate"), s.dates, p) +
                   QStringLiteral(") C WHERE 1=1");
     if (s.name)
         sql += QStringLiteral(" and ") + containsSql(QStringLiteral("C.顾客姓名"), *s.name, p);
@@ -185,7 +190,8 @@ void TFStat_client::showLines()
         app_.dialogs.say(this, QStringLiteral("没有数据。"));
         return;
     }
-    TFStat_client_Detail dlg(app_, int(query->integer(QStringLiteral("ID"))), query->text(QStringLiteral("单据号")), this);
+    TFStat_client_Detail dlg(app_, int(query->integer(QStringLiteral("ID"))),
+                             query->text(QStringLiteral("单据号")), this);
     app_.dialogs.exec(&dlg);
 }
 
@@ -200,18 +206,12 @@ void TFStat_client::editBuyer()
 
 void TFStat_client::print()
 {
-    if (!query->isActive())
-        return;
-    ReportData data;
-    data.set(QStringLiteral("Title"), windowTitle());
-    fillBand(data, QStringLiteral("lines"), *query);
-    PrintReport(app_, this, QStringLiteral("gkzltj"), data);
+    PrintList(app_, this, QStringLiteral("gkzltj"), *query);
 }
 
 void TFStat_client::exportList()
 {
-    if (query->isActive())
-        ExportToExcel(app_, this, *query, INT_MAX);
+    ExportToExcel(app_, this, *query, INT_MAX);
 }
 
 TFStat_client_Detail::TFStat_client_Detail(AppContext &app, int kind, const QString &orderId, QWidget *parent)
@@ -241,17 +241,20 @@ TFStat_client_Detail::TFStat_client_Detail(AppContext &app, int kind, const QStr
     const QString state = sale ? QStringLiteral("GatheringStates") : QStringLiteral("PaymentStates");
     const QString date = sale ? QStringLiteral("GatheringDate") : QStringLiteral("PaymentDate");
     const QString word = sale ? QStringLiteral("收款") : QStringLiteral("付款");
-    lines->setSql(QStringLiteral(
-                      "SELECT D.OrderID AS 单据号, D.MerchandiseID AS 商品编号, D.MerchandiseName AS 商品名称, D.Unit AS 单位, "
-                      "D.Spec AS 规格, C.ColorName AS 颜色, CF.ConfigName AS 配置, D.IMEI AS IMEI, D.SN AS \"S/N号\", "
-                      "D.Amount AS 数量, D.Cost AS 单价, D.TotalCost AS 总金额, "
-                      "CASE WHEN D.%1 = 1 THEN '已付' ELSE '未付' END AS %3状态, "
-                      "CASE WHEN D.%1 = 1 THEN D.%2 ELSE NULL END AS %3日期, CL.ClerkName AS 业务员, B.BuyerName AS 顾客姓名, "
-                      "CASE WHEN D.Largess = 1 THEN '有' ELSE '无' END AS 赠品, D.Remark AS 备注 FROM %4 D "
-                      "LEFT JOIN Color C ON D.MerchandiseColorID = C.ColorID LEFT JOIN Config CF ON "
-                      "D.MerchandiseConfigID = CF.ConfigID JOIN Clerk CL ON D.ClerkID = CL.ClerkID "
-                      "JOIN Buyer B ON D.BuyerID = B.BuyerID WHERE D.OrderID = :o ORDER BY D.RecordID")
-                      .arg(state, date, word, table));
+    lines->setSql(
+        QStringLiteral(
+            "SELECT D.OrderID AS 单据号, D.MerchandiseID AS 商品编号, D.MerchandiseName AS 商品名称, D.Unit "
+            "AS 单位, "
+            "D.Spec AS 规格, C.ColorName AS 颜色, CF.ConfigName AS 配置, D.IMEI AS IMEI, D.SN AS \"S/N号\", "
+            "D.Amount AS 数量, D.Cost AS 单价, D.TotalCost AS 总金额, "
+            "CASE WHEN D.%1 = 1 THEN '已付' ELSE '未付' END AS %3状态, "
+            "CASE WHEN D.%1 = 1 THEN D.%2 ELSE NULL END AS %3日期, CL.ClerkName AS 业务员, B.BuyerName AS "
+            "顾客姓名, "
+            "CASE WHEN D.Largess = 1 THEN '有' ELSE '无' END AS 赠品, D.Remark AS 备注 FROM %4 D "
+            "LEFT JOIN Color C ON D.MerchandiseColorID = C.ColorID LEFT JOIN Config CF ON "
+            "D.MerchandiseConfigID = CF.ConfigID JOIN Clerk CL ON D.ClerkID = CL.ClerkID "
+            "JOIN Buyer B ON D.BuyerID = B.BuyerID WHERE D.OrderID = :o ORDER BY D.RecordID")
+            .arg(state, date, word, table));
     lines->setParam(QStringLiteral("o"), orderId);
     try {
         lines->open();
@@ -260,13 +263,12 @@ TFStat_client_Detail::TFStat_client_Detail(AppContext &app, int kind, const QStr
         return;
     }
     showAsMoney(*lines, {QStringLiteral("单价"), QStringLiteral("总金额")});
-    const QHash<QString, int> widths{{QStringLiteral("单据号"), 100}, {QStringLiteral("商品编号"), 60},
-                                     {QStringLiteral("商品名称"), 120}, {QStringLiteral("单位"), 30},
-                                     {QStringLiteral("规格"), 90}, {QStringLiteral("颜色"), 60},
-                                     {QStringLiteral("配置"), 100}, {QStringLiteral("IMEI"), 120},
-                                     {QStringLiteral("S/N号"), 90}, {QStringLiteral("数量"), 30},
-                                     {QStringLiteral("单价"), 70}, {QStringLiteral("付款状态"), 55},
-                                     {QStringLiteral("付款日期"), 90}, {QStringLiteral("备注"), 150}};
+    const QHash<QString, int> widths{
+        {QStringLiteral("单据号"), 100},  {QStringLiteral("商品编号"), 60}, {QStringLiteral("商品名称"), 120},
+        {QStringLiteral("单位"), 30},     {QStringLiteral("规格"), 90},     {QStringLiteral("颜色"), 60},
+        {QStringLiteral("配置"), 100},    {QStringLiteral("IMEI"), 120},    {QStringLiteral("S/N号"), 90},
+        {QStringLiteral("数量"), 30},     {QStringLiteral("单价"), 70},     {QStringLiteral("付款状态"), 55},
+        {QStringLiteral("付款日期"), 90}, {QStringLiteral("备注"), 150}};
     QHeaderView *header = DBGridEh1->view()->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignCenter);
     for (int c = 0; c < DBGridEh1->model()->columnCount(); ++c) {

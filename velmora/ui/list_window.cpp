@@ -323,16 +323,12 @@ bool ListWindow::requery(DataSet &ds, const QString &sql, const Params &params, 
 
 void ListWindow::print(const QString &report, const DataSet &ds)
 {
-    ReportData data;
-    data.set(QStringLiteral("Title"), windowTitle());
-    fillBand(data, QStringLiteral("lines"), ds);
-    PrintReport(app_, this, report, data);
+    PrintList(app_, this, report, ds);
 }
 
 void ListWindow::exportList(const DataSet &ds)
 {
-    if (ds.isActive())
-        ExportToExcel(app_, this, ds, INT_MAX);
+    ExportToExcel(app_, this, ds, INT_MAX);
 }
 
 void ListWindow::askOnClose(DataSet *ds, std::function<bool()> save)

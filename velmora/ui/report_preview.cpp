@@ -80,7 +80,8 @@ QString renderReport(const QString &templateText, const ReportData &data, QStrin
 
 // ---- pages ------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 QString metaContent(const QString &html, const QString &name)
 {
     // Either attribute order; only the two page metas are read.
@@ -101,7 +102,8 @@ QPageLayout layoutFor(const QString &html, double *marginMm)
 {
     QPageSize size(QPageSize::A4);
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QStringList words = metaContent(html, QStringLiteral("page-size")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList words =
+        metaContent(html, QStringLiteral("page-size")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (!words.isEmpty() && words.last().compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0) {
         orientation = QPageLayout::Landscape;
         words.removeLast();
@@ -111,7 +113,8 @@ QPageLayout layoutFor(const QString &html, double *marginMm)
                                                QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = custom.match(words.first());
         if (m.hasMatch()) {
-            size = QPageSize(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), QPageSize::Millimeter);
+            size =
+                QPageSize(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), QPageSize::Millimeter);
         } else {
             static const std::pair<const char *, QPageSize::PageSizeId> known[] = {
                 {"A3", QPageSize::A3}, {"A4", QPageSize::A4}, {"A5", QPageSize::A5},
@@ -142,16 +145,23 @@ ReportDocument::ReportDocument(const QString &html) : doc_(std::make_unique<QTex
     const double perPoint = layoutDpi() / 72.0;
     const QRectF full = layout_.fullRect(QPageLayout::Point);
     const QSizeF paper = full.size();
-    doc_->setDocumentMargin(std::min(marginMm * 72.0 / 25.4, std::min(paper.width(), paper.height()) / 4) * perPoint);
+    doc_->setDocumentMargin(std::min(marginMm * 72.0 / 25.4, std::min(paper.width(), paper.height()) / 4) *
+                            perPoint);
     doc_->setHtml(html);
     doc_->setPageSize(QSizeF(full.width() * perPoint, full.height() * perPoint));
 }
 
 ReportDocument::~ReportDocument() = default;
 
-int ReportDocument::pageCount() const { return std::max(1, doc_->pageCount()); }
+int ReportDocument::pageCount() const
+{
+    return std::max(1, doc_->pageCount());
+}
 
-QSizeF ReportDocument::pageSize() const { return doc_->pageSize(); }
+QSizeF ReportDocument::pageSize() const
+{
+    return doc_->pageSize();
+}
 
 void ReportDocument::paintPage(QPainter &painter, int page) const
 {
@@ -194,7 +204,8 @@ bool ReportDocument::printPages(QPagedPaintDevice &device, int from, int to) con
 
 // ---- the preview ---------------------------------------------------------------------
 
-class ReportPageView : public QWidget {
+class ReportPageView : public QWidget
+{
 public:
     explicit ReportPageView(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
@@ -215,7 +226,8 @@ protected:
     }
 };
 
-namespace {
+namespace
+{
 constexpr int Gap = 12; // grey border around the page
 }
 
@@ -322,9 +334,15 @@ void TFfrPrview::setReport(const QString &html)
     updateView();
 }
 
-int TFfrPrview::pageCount() const { return report_ ? report_->pageCount() : 0; }
+int TFfrPrview::pageCount() const
+{
+    return report_ ? report_->pageCount() : 0;
+}
 
-double TFfrPrview::scale() const { return view_->scale; }
+double TFfrPrview::scale() const
+{
+    return view_->scale;
+}
 
 void TFfrPrview::showPage(int page)
 {
@@ -483,9 +501,19 @@ bool TFfrPrview::saveAsPdf()
 
 // ---- PrintReport ---------------------------------------------------------------------
 
+bool PrintList(AppContext &ctx, QWidget *window, const QString &name, const DataSet &ds, ReportData data)
+{
+    if (!ds.isActive())
+        return false;
+    data.set(QStringLiteral("Title"), window->windowTitle());
+    fillBand(data, QStringLiteral("lines"), ds);
+    return PrintReport(ctx, window, name, data);
+}
+
 bool PrintReport(AppContext &ctx, QWidget *parent, const QString &name, const ReportData &data)
 {
-    const QString path = QDir(ctx.programFolder).filePath(QStringLiteral("report/") + name + QStringLiteral(".html"));
+    const QString path =
+        QDir(ctx.programFolder).filePath(QStringLiteral("report/") + name + QStringLiteral(".html"));
     QFile file(path);
     if (!file.exists()) {
         ctx.dialogs.warn(parent, QStringLiteral("找不到报表模板文件：") + QDir::toNativeSeparators(path));

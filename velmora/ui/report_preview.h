@@ -44,7 +44,8 @@ QString renderReport(const QString &templateText, const ReportData &data, QStrin
 // A rendered report laid out in pages. The page is A4 portrait unless the HTML
 // names another one: <meta name="page-size" content="A5 landscape"> (a page
 // size name, or "210x140mm"), and <meta name="page-margin" content="10"> (mm).
-class ReportDocument {
+class ReportDocument
+{
 public:
     explicit ReportDocument(const QString &html);
     ~ReportDocument();
@@ -75,7 +76,8 @@ class ReportPageView;
 
 // The print preview: one page at a time, zoom (whole page, 100 %, page width),
 // page buttons, print, save as PDF, 退出.
-class TFfrPrview : public QDialog {
+class TFfrPrview : public QDialog
+{
     Q_OBJECT
 public:
     enum class Zoom { WholePage, Percent100, PageWidth };
@@ -126,3 +128,7 @@ private:
 // preview modally. False (after telling the user) when the template is missing
 // or broken.
 bool PrintReport(AppContext &ctx, QWidget *parent, const QString &name, const ReportData &data);
+// A list's rows as the "lines" band under the window's title ("Title"), added
+// to the variables given; nothing when the list is not open.
+bool PrintList(AppContext &ctx, QWidget *window, const QString &name, const DataSet &ds,
+               ReportData data = {});
