@@ -27,14 +27,8 @@ public:
     HOST_IUNKNOWN(ProjectDefaults)
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IProjectDefaults *>(this), ppv) ||
-            answer(riid, IID_IProjectDefaults, static_cast<IProjectDefaults *>(this), ppv) ||
-            answer(riid, IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return query(this, riid, ppv, As<IProjectDefaults>{IID_IProjectDefaults},
+                     As<ISupportErrorInfo>{IID_ISupportErrorInfo});
     }
 
     HRESULT GetProjectFolder(BSTR *folder) override
@@ -80,14 +74,8 @@ public:
     HOST_IUNKNOWN(Converter)
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IConvertMSI *>(this), ppv) ||
-            answer(riid, IID_IConvertMSI, static_cast<IConvertMSI *>(this), ppv) ||
-            answer(riid, IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return query(this, riid, ppv, As<IConvertMSI>{IID_IConvertMSI},
+                     As<ISupportErrorInfo>{IID_ISupportErrorInfo});
     }
 
     HRESULT Convert(BSTR package, BSTR project, BSTR dataFolder) override

@@ -65,17 +65,9 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IAppSettings *>(this), ppv) ||
-            answer(riid, IID_IAppSettings, static_cast<IAppSettings *>(this), ppv) ||
-            answer(riid, IID_IOptionSettings, static_cast<IOptionSettings *>(this), ppv) ||
-            answer(riid, IID_IExtraSettings, static_cast<IExtraSettings *>(this), ppv) ||
-            answer(riid, IID_ISuiteInfo, static_cast<ISuiteInfo *>(this), ppv) ||
-            answer(riid, IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return query(this, riid, ppv, As<IAppSettings>{IID_IAppSettings},
+                     As<IOptionSettings>{IID_IOptionSettings}, As<IExtraSettings>{IID_IExtraSettings},
+                     As<ISuiteInfo>{IID_ISuiteInfo}, As<ISupportErrorInfo>{IID_ISupportErrorInfo});
     }
 
     // OptionSettings
@@ -144,36 +136,14 @@ public:
     HRESULT GetSuiteNavFile(BSTR *v) override { return readText("SuiteInfo.GetSuiteNavFile", "SuiteNavFile", v); }
 };
 
-class Project final : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID riid, void **ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IUnknown *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_ref.addRef(); }
-    ULONG Release() override { return m_ref.release(this); }
-    RefCounted<Project> m_ref;
-};
-
 class Shell final : public Base, public IIdeShell, public ISupportErrorInfo {
 public:
     using Base::Base;
     HOST_IUNKNOWN(Shell)
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IIdeShell *>(this), ppv) ||
-            answer(riid, IID_IIdeShell, static_cast<IIdeShell *>(this), ppv) ||
-            answer(riid, IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return query(this, riid, ppv, As<IIdeShell>{IID_IIdeShell},
+                     As<ISupportErrorInfo>{IID_ISupportErrorInfo});
     }
 
     HRESULT ShellOutput(BSTR text, VARIANT, std::int32_t kind) override
@@ -241,7 +211,7 @@ public:
         if (HRESULT hr = m_host->enter("IdeShell.GetOpenProject"); FAILED(hr))
             return hr;
         if (!m_host->openProject().isEmpty())
-            *project = new Project;
+            *project = new UnknownOnly;
         return S_OK;
     }
 };
@@ -252,16 +222,10 @@ public:
     HOST_IUNKNOWN(Services)
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IIdeServices *>(this), ppv) ||
-            answer(riid, IID_IIdeServices, static_cast<IIdeServices *>(this), ppv) ||
-            answer(riid, IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this), ppv))
-            return S_OK;
-        if (riid == IID_IProjectDefaults)
+        if (ppv && riid == IID_IProjectDefaults)
             return queryProjectDefaults(m_host, ppv);
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return query(this, riid, ppv, As<IIdeServices>{IID_IIdeServices},
+                     As<ISupportErrorInfo>{IID_ISupportErrorInfo});
     }
     HRESULT OpenProject(BSTR path, std::int32_t f1, std::int32_t f2, VARIANT *result) override
     {
@@ -322,14 +286,8 @@ public:
     HOST_IUNKNOWN(Application)
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IIdeApplication *>(this), ppv) ||
-            answer(riid, IID_IIdeApplication, static_cast<IIdeApplication *>(this), ppv) ||
-            answer(riid, IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return query(this, riid, ppv, As<IIdeApplication>{IID_IIdeApplication},
+                     As<ISupportErrorInfo>{IID_ISupportErrorInfo});
     }
     HRESULT GetServices(IIdeServices **services) override
     {
@@ -352,14 +310,8 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IDispatch *>(this), ppv) ||
-            answer(riid, IID_IDispatch, static_cast<IDispatch *>(this), ppv) ||
-            answer(riid, IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return query(this, riid, ppv, As<IDispatch>{IID_IDispatch},
+                     As<ISupportErrorInfo>{IID_ISupportErrorInfo});
     }
     HRESULT GetTypeInfoCount(UINT *count) override
     {

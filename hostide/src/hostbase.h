@@ -55,6 +55,42 @@ template <class I> bool answer(REFIID riid, REFIID iid, I *self, void **ppv)
     return true;
 }
 
+// One interface an object answers, reached through its base I.
+template <class I> struct As {
+    const IID &iid;
+};
+
+// The QueryInterface of every host object: IUnknown is reached through the
+// first interface listed, so each object answers it with one pointer.
+template <class Self, class First, class... Rest>
+HRESULT query(Self *self, REFIID riid, void **ppv, As<First> first, As<Rest>... rest)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (answer(riid, IID_IUnknown, static_cast<First *>(self), ppv) ||
+        answer(riid, first.iid, static_cast<First *>(self), ppv) ||
+        (answer(riid, rest.iid, static_cast<Rest *>(self), ppv) || ...))
+        return S_OK;
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+// Answers nothing but IUnknown: what the host hands out for objects of its own
+// that the components only pass around (an open project, a foreign tool).
+class UnknownOnly final : public IUnknown
+{
+public:
+    HRESULT QueryInterface(REFIID riid, void **ppv) override
+    {
+        return query(this, riid, ppv, As<IUnknown>{IID_IUnknown});
+    }
+    ULONG AddRef() override { return m_ref.addRef(); }
+    ULONG Release() override { return m_ref.release(this); }
+
+private:
+    RefCounted<UnknownOnly> m_ref;
+};
+
 class Base
 {
 public:
@@ -114,13 +150,7 @@ public:
     Factory(Host *host, const char *name) : m_host(host), m_name(name) {}
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IClassFactory *>(this), ppv) ||
-            answer(riid, IID_IClassFactory, static_cast<IClassFactory *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return query(this, riid, ppv, As<IClassFactory>{IID_IClassFactory});
     }
     ULONG AddRef() override { return m_ref.addRef(); }
     ULONG Release() override { return m_ref.release(this); }

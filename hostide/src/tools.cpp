@@ -45,14 +45,8 @@ public:
     HOST_IUNKNOWN(ValidationModule)
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IValidationModule *>(this), ppv) ||
-            answer(riid, IID_IValidationModule, static_cast<IValidationModule *>(this), ppv) ||
-            answer(riid, IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return query(this, riid, ppv, As<IValidationModule>{IID_IValidationModule},
+                     As<ISupportErrorInfo>{IID_ISupportErrorInfo});
     }
     HRESULT get_ModulePath(BSTR *path) override
     {
@@ -94,14 +88,8 @@ public:
     HOST_IUNKNOWN(ValidationModules)
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IValidationModules *>(this), ppv) ||
-            answer(riid, IID_IValidationModules, static_cast<IValidationModules *>(this), ppv) ||
-            answer(riid, IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return query(this, riid, ppv, As<IValidationModules>{IID_IValidationModules},
+                     As<ISupportErrorInfo>{IID_ISupportErrorInfo});
     }
     HRESULT Item(std::int32_t index, IValidationModule **module) override
     {
@@ -161,14 +149,8 @@ public:
     HOST_IUNKNOWN(SourceControl)
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<ISourceControl *>(this), ppv) ||
-            answer(riid, IID_ISourceControl, static_cast<ISourceControl *>(this), ppv) ||
-            answer(riid, IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return query(this, riid, ppv, As<ISourceControl>{IID_ISourceControl},
+                     As<ISupportErrorInfo>{IID_ISupportErrorInfo});
     }
     HRESULT IsAvailable(VARIANT_BOOL *available) override
     {
@@ -211,24 +193,6 @@ private:
     }
 };
 
-// Answers nothing but IUnknown.
-class Foreign final : public IUnknown
-{
-public:
-    HRESULT QueryInterface(REFIID riid, void **ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IUnknown *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_ref.addRef(); }
-    ULONG Release() override { return m_ref.release(this); }
-    RefCounted<Foreign> m_ref;
-};
-
 class UpdateAgent final : public Base, public IUpdateAgent, public ISupportErrorInfo
 {
 public:
@@ -236,14 +200,8 @@ public:
     HOST_IUNKNOWN(UpdateAgent)
     HRESULT QueryInterface(REFIID riid, void **ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (answer(riid, IID_IUnknown, static_cast<IUpdateAgent *>(this), ppv) ||
-            answer(riid, IID_IUpdateAgent, static_cast<IUpdateAgent *>(this), ppv) ||
-            answer(riid, IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this), ppv))
-            return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return query(this, riid, ppv, As<IUpdateAgent>{IID_IUpdateAgent},
+                     As<ISupportErrorInfo>{IID_ISupportErrorInfo});
     }
     HRESULT SetCheckInterval(BSTR key, std::int32_t days) override
     {
@@ -302,7 +260,7 @@ IUnknown *newSourceControl(Host *host)
     if (kind == QLatin1String("null"))
         return nullptr;
     if (kind == QLatin1String("foreign"))
-        return new Foreign;
+        return new UnknownOnly;
     return static_cast<ISourceControl *>(new SourceControl(host));
 }
 
