@@ -5,6 +5,7 @@
 #include "guard.h"
 #include "keys.h"
 #include "numeric_edit.h"
+#include "schema/schema.h"
 #include "widgets.h"
 
 #include <QFormLayout>
@@ -142,6 +143,24 @@ void TFNumber_operation_add::confirm()
     }
     const QList<NumberBatchLine> lines =
         numberBatchLines({Edit1->text(), Edit2->text(), Edit3->text(), int(count.raw() / Money::Scale)});
+    // Counting on may carry into one more digit: refuse a batch whose numbers
+    // or cards outgrow their columns before any line is added.
+    const int numberWidth = schema::columnWidth(QStringLiteral("NumberBuyDetail"), QStringLiteral("Number"));
+    const int cardWidth = schema::columnWidth(QStringLiteral("NumberBuyDetail"), QStringLiteral("SN"));
+    for (const NumberBatchLine &line : lines) {
+        if (const QString n = line.number.trimmed(); n.size() > numberWidth) {
+            app_.dialogs.warn(this, QStringLiteral("号码段加起始号码得到号码“%1”，共%2个字符，号码最多%3个字符。")
+                                        .arg(n).arg(n.size()).arg(numberWidth));
+            Edit2->setFocus();
+            return;
+        }
+        if (line.sn.size() > cardWidth) {
+            app_.dialogs.warn(this, QStringLiteral("起始卡号加数量得到卡号“%1”，共%2个字符，卡号最多%3个字符。")
+                                        .arg(line.sn).arg(line.sn.size()).arg(cardWidth));
+            Edit3->setFocus();
+            return;
+        }
+    }
     for (const NumberBatchLine &line : lines)
         if (!addLine_(line, cost))
             return;

@@ -4,6 +4,8 @@
 #include "money.h"
 #include "number_stock.h"
 
+#include <QHash>
+
 namespace {
 
 bool blank(const QString &s) { return s.trimmed().isEmpty(); }
@@ -30,6 +32,11 @@ bool exists(Database &db, const QString &sql, const QString &value)
 
 } // namespace
 
+QString numberTwiceMessage(const QString &number, int row)
+{
+    return QStringLiteral("号码“%1”在本单据第%2行已经输入，不能重复。").arg(number).arg(row + 1);
+}
+
 Money numberLinesSum(const DataSet &lines, const QString &field)
 {
     Money sum;
@@ -42,7 +49,8 @@ Money numberLinesSum(const DataSet &lines, const QString &field)
 }
 
 ResolvedNumberBill resolveNumberBill(Database &db, const NumberBillKind &kind, const NumberBillHeader &h,
-                                     const DataSet &lines, const std::function<bool()> &confirmClerk)
+                                     const DataSet &lines, const std::function<bool()> &confirmClerk,
+                                     const std::function<bool()> &storeLine)
 {
     ResolvedNumberBill r;
     r.header = h;
@@ -64,9 +72,21 @@ ResolvedNumberBill resolveNumberBill(Database &db, const NumberBillKind &kind, c
                       !exists(db, QStringLiteral("select NumberType from NumberType where NumberType=:v"), h.numberType);
             break;
         case NumberCheck::Lines:
+            if (storeLine && !storeLine())
+                throw BillRefusal(QString());
             refused = lines.recordCount() == 0;
             for (int row = 0; row < lines.recordCount() && !refused; ++row)
                 refused = blank(sqlvalue::toString(at(lines, row, kNumber)));
+            if (!refused) {
+                // The second line of a number would find no stock left for it.
+                QHash<QString, int> seen;
+                for (int row = 0; row < lines.recordCount(); ++row) {
+                    const QString n = sqlvalue::toString(at(lines, row, kNumber)).trimmed();
+                    if (const auto it = seen.constFind(n); it != seen.cend())
+                        throw NumberLineRefusal(numberTwiceMessage(n, *it), row);
+                    seen.insert(n, row);
+                }
+            }
             break;
         case NumberCheck::Clerk:
             if (blank(h.clerkId))
@@ -129,8 +149,19 @@ void insertMaster(Database &db, const NumberBillKind &kind, const ResolvedNumber
     db.exec(QStringLiteral("Insert Into %1(%2) Values(%3)").arg(kind.masterTable, cols.join(u','), marks.join(u',')), params);
 }
 
+// The stock-in line of a number in stock: its latest, since a number in stock
+// cannot be bought in again until it has left.
+QVariant stockInLineOf(Database &db, const QString &number)
+{
+    const QVariant id = db.scalar(QStringLiteral("SELECT MAX(RecordID) FROM NumberBuyDetail WHERE Number = :n"),
+                                  {{QStringLiteral("n"), number}});
+    return id.isValid() && !id.isNull() ? QVariant(sqlvalue::toInt(id)) : QVariant();
+}
+
 // Each line moves exactly one stock row of the bill's warehouse; the line
-// keeps the type (and card) the number had there.
+// keeps the type (and card) the number had there. A sale or loss line also
+// keeps the stock-in line it ends, so that the number's history pairs them
+// whatever the bills' dates.
 void postLine(Database &db, const NumberBillKind &kind, const ResolvedNumberBill &bill, DataSet &lines, int row,
               qlonglong inHead)
 {
@@ -150,6 +181,8 @@ void postLine(Database &db, const NumberBillKind &kind, const ResolvedNumberBill
     }
     lines.setValueQuietly(row, QStringLiteral("NumberType"), taken.numberType);
     lines.setValueQuietly(row, QStringLiteral("SN"), taken.sn);
+    if (kind.effect != NumberEffect::Move)
+        lines.setValueQuietly(row, QStringLiteral("BuyRecordID"), stockInLineOf(db, number));
 }
 
 void postOnce(Database &db, const NumberBillKind &kind, const ResolvedNumberBill &bill, DataSet &lines)

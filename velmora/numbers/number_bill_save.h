@@ -41,11 +41,18 @@ private:
     int row_;
 };
 
+// "号码“n”在本单据第r行已经输入，不能重复。" (r counted from 1).
+QString numberTwiceMessage(const QString &number, int row);
+
 // The checks in the kind's order; a refusal is a BillRefusal with the kind's
 // text. At the handler step, once the handler is there, confirmClerk runs
-// (the password): false ends the save silently with an empty BillRefusal.
+// (the password); at the lines step, before they are looked at, storeLine
+// (the window's line being typed). Either false ends the save silently with
+// an empty BillRefusal. A number on two lines is a NumberLineRefusal on the
+// second.
 ResolvedNumberBill resolveNumberBill(Database &db, const NumberBillKind &kind, const NumberBillHeader &header,
-                                     const DataSet &lines, const std::function<bool()> &confirmClerk = {});
+                                     const DataSet &lines, const std::function<bool()> &confirmClerk = {},
+                                     const std::function<bool()> &storeLine = {});
 
 // Writes the bill in one transaction (run again when the server aborts it as a
 // deadlock). A number the stock refuses is a NumberLineRefusal; it and any

@@ -198,6 +198,16 @@ QStringList TFNumberBill::otherNumbers() const
     return out;
 }
 
+int TFNumberBill::otherRowOf(const QString &number) const
+{
+    const int f = lines_->fieldIndex(kNumber);
+    const int own = lines_->isEditing() ? lines_->recNo() : -1;
+    for (int row = 0; row < lines_->recordCount(); ++row)
+        if (row != own && sqlvalue::toString(lines_->valueAt(row, f)).trimmed() == number)
+            return row;
+    return -1;
+}
+
 void TFNumberBill::checkLine(DataSet &ds)
 {
     const QString number = ds.text(kNumber).trimmed();
@@ -207,14 +217,20 @@ void TFNumberBill::checkLine(DataSet &ds)
             ds.cancel();
         throw AbortError();
     }
+    // One number once a bill: the second line would find no stock at the save.
+    if (const int row = otherRowOf(number); row >= 0) {
+        app_.dialogs.warn(this, numberTwiceMessage(number, row));
+        DBGridEh1->focusField(kNumber);
+        throw AbortError();
+    }
     if (!kind_.isStockIn())
         return;
-    // A number in stock, or already on this bill, cannot be bought in again.
+    // A number in stock cannot be bought in again.
     const bool inStock = !app_.data.ADOConnection1
                               .query(QStringLiteral("Select IMEI From StockDetail Where IMEI=:n"),
                                      {{QStringLiteral("n"), number}})
                               .isEmpty();
-    if (inStock || otherNumbers().contains(number)) {
+    if (inStock) {
         app_.dialogs.warn(this, QStringLiteral("号码：") + number + QStringLiteral("已存在。"));
         throw AbortError();
     }
@@ -358,6 +374,20 @@ void TFNumberBill::takeNumbers(const QList<NumberCandidate> &chosen)
             return;
     }
     DBGridEh1->refreshFooter();
+    // On into the line just taken, past its number: Enter there must not pick again.
+    if (!chosen.isEmpty())
+        DBGridEh1->focusField(fieldAfterCard());
+}
+
+QString TFNumberBill::fieldAfterCard() const
+{
+    bool pastCard = false;
+    for (const NumberColumn &c : kind_.columns) {
+        if (pastCard && c.visible && !c.readOnly)
+            return c.field;
+        pastCard = pastCard || c.field == QLatin1String("SN");
+    }
+    return kNumber;
 }
 
 void TFNumberBill::deleteLine()
@@ -402,8 +432,6 @@ bool TFNumberBill::saveBill()
         return false;
     // A handler typed and saved by Ctrl+S without leaving the box counts too.
     resolveClerk();
-    if (!storeEditedLine(true))
-        return false;
 
     NumberBillHeader h;
     h.orderId = Enumber->text().trimmed();
@@ -420,9 +448,16 @@ bool TFNumberBill::saveBill()
     Database &db = app_.data.ADOConnection1;
     ResolvedNumberBill bill;
     try {
-        bill = resolveNumberBill(db, kind_, h, *lines_, [this] {
-            return !passwordFlag_ || CheckClerkPassword(app_, this, app_.vars.CurClerkID);
-        });
+        // The line being typed is stored after the warehouse checks, before the line checks.
+        bill = resolveNumberBill(
+            db, kind_, h, *lines_,
+            [this] { return !passwordFlag_ || CheckClerkPassword(app_, this, app_.vars.CurClerkID); },
+            [this] { return storeEditedLine(true); });
+    } catch (const NumberLineRefusal &r) {
+        app_.dialogs.warn(this, r.message());
+        lines_->moveTo(r.row());
+        DBGridEh1->focusField(kNumber);
+        return false;
     } catch (const BillRefusal &r) {
         if (!r.message().isEmpty())
             app_.dialogs.inform(this, r.message());
@@ -444,9 +479,13 @@ bool TFNumberBill::saveBill()
         DBGridEh1->setUpdatesEnabled(true);
         app_.dialogs.inform(this, r.message());
         return false;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         DBGridEh1->setUpdatesEnabled(true);
-        app_.dialogs.say(this, guard::kSaveFailed);
+        // The stock-in tells what the server said; the others their fixed text.
+        if (kind_.isStockIn())
+            app_.dialogs.error(this, e.message());
+        else
+            app_.dialogs.say(this, guard::kSaveFailed);
         return false;
     }
     DBGridEh1->setUpdatesEnabled(true);

@@ -52,6 +52,10 @@ private:
     bool blankNewLine() const;
     bool lineUntouched() const override { return blankNewLine(); }
     bool storeEditedLine(bool dropBlank);
+    // Another line holding this number, or -1.
+    int otherRowOf(const QString &number) const;
+    // Where the focus goes in a line just chosen.
+    QString fieldAfterCard() const;
     bool saveBill() override;
     bool headerReadyForBatch();
 

@@ -66,7 +66,8 @@ TFNumber_operation_client::TFNumber_operation_client(AppContext &app, QWidget *p
     connect(search_, &SearchBar::findClicked, this, [this] { guard::run(this->app().dialogs, this, [this] { find(); }); });
 
     addLineNumbers(*query_);
-    requery(*query_, QStringLiteral("select * from hmkhzl_view where 1=0"), {});
+    // Opening lists every sold number with a customer; 查找 narrows it.
+    requery(*query_, QStringLiteral("select * from hmkhzl_view order by OrderID, RecordID"), {});
     grid_ = addGrid(QStringLiteral("DBGridEh1"), query_);
     showColumns(*query_, grid_,
                 {{QStringLiteral("LineID"), QStringLiteral("行号")},

@@ -25,27 +25,36 @@ QString trimmed(const ReportFilters &f, int i)
 }
 
 // Where each stock-in line's number is now. A number's stock-in lines are its
-// cycles in saved order; the i-th sale or loss of the number (by bill date,
-// then saved order) ends its i-th cycle there. The latest line of a number in
-// stock now lies where the stock row is, moved by every transfer.
+// cycles in saved order. A sale or loss line names the stock-in line it ended
+// (BuyRecordID); lines saved before that was kept have none, and the i-th of
+// those (by bill date, then saved order) ends the number's i-th cycle. The
+// latest line of a number in stock now lies where the stock row is, moved by
+// every transfer.
 const char *const kStockCycles =
     "WITH L AS (SELECT D.RecordID, D.Number, D.SN, D.Remark, M.BuyDate, M.NumberType, M.StorehouseID, "
     "ROW_NUMBER() OVER (PARTITION BY D.Number ORDER BY D.RecordID) AS Cycle, "
     "COUNT(*) OVER (PARTITION BY D.Number) AS Cycles "
     "FROM NumberBuyMaster M JOIN NumberBuyDetail D ON D.OrderID = M.OrderID WHERE 1=1%1), "
-    "X AS (SELECT E.Number, E.StorehouseID, E.zt, "
-    "ROW_NUMBER() OVER (PARTITION BY E.Number ORDER BY E.ExitDate, E.Kind, E.RecordID) AS Cycle FROM ("
-    "SELECT D.Number, M.StorehouseID, '已销售' AS zt, M.BuyDate AS ExitDate, 1 AS Kind, D.RecordID "
+    "E AS (SELECT * FROM (SELECT D.Number, D.BuyRecordID, M.StorehouseID, '已销售' AS zt, "
+    "M.BuyDate AS ExitDate, 1 AS Kind, D.RecordID "
     "FROM NumberSellMaster M JOIN NumberSellDetail D ON D.OrderID = M.OrderID "
-    "UNION ALL SELECT D.Number, M.StorehouseID, '已报损', M.LoseDate, 2, D.RecordID "
-    "FROM NumberLoseMaster M JOIN NumberLoseDetail D ON D.OrderID = M.OrderID) E WHERE 1=1%2), "
+    "UNION ALL SELECT D.Number, D.BuyRecordID, M.StorehouseID, '已报损', M.LoseDate, 2, D.RecordID "
+    "FROM NumberLoseMaster M JOIN NumberLoseDetail D ON D.OrderID = M.OrderID) U WHERE 1=1%2), "
+    // one exit per stock-in line, as the stock allows; MIN keeps a damaged
+    // database from listing a line twice
+    "XK AS (SELECT E.BuyRecordID, MIN(E.StorehouseID) AS StorehouseID, MIN(E.zt) AS zt FROM E "
+    "WHERE E.BuyRecordID IS NOT NULL GROUP BY E.BuyRecordID), "
+    "XD AS (SELECT E.Number, E.StorehouseID, E.zt, "
+    "ROW_NUMBER() OVER (PARTITION BY E.Number ORDER BY E.ExitDate, E.Kind, E.RecordID) AS Cycle FROM E "
+    "WHERE E.BuyRecordID IS NULL), "
     "R AS (SELECT L.RecordID, L.Number, L.SN, L.Remark, L.BuyDate, L.NumberType, "
-    "CASE WHEN SM.RecordID IS NOT NULL THEN '未销售' ELSE COALESCE(X.zt, '未销售') END AS zt, "
-    "COALESCE(SM.StorehouseID, X.StorehouseID, L.StorehouseID) AS StorehouseID FROM L "
+    "CASE WHEN SM.RecordID IS NOT NULL THEN '未销售' ELSE COALESCE(XK.zt, XD.zt, '未销售') END AS zt, "
+    "COALESCE(SM.StorehouseID, XK.StorehouseID, XD.StorehouseID, L.StorehouseID) AS StorehouseID FROM L "
     // the stock's IMEI index is partial: the ON clause says what it covers
     "LEFT JOIN StockDetail SD ON SD.IMEI = L.Number AND SD.IMEI <> '' AND L.Cycle = L.Cycles "
     "LEFT JOIN StockMaster SM ON SM.RecordID = SD.OrderID AND SM.NumberType IS NOT NULL "
-    "LEFT JOIN X ON X.Number = L.Number AND X.Cycle = L.Cycle) "
+    "LEFT JOIN XK ON XK.BuyRecordID = L.RecordID "
+    "LEFT JOIN XD ON XK.BuyRecordID IS NULL AND XD.Number = L.Number AND XD.Cycle = L.Cycle) "
     "SELECT R.RecordID, R.Number, R.SN, S.StorehouseName, R.BuyDate, R.zt, R.Remark, R.NumberType "
     "FROM R LEFT JOIN Storehouse S ON S.StorehouseID = R.StorehouseID WHERE 1=1";
 
@@ -56,7 +65,7 @@ Statement stockStatement(TFData &data, const ReportFilters &f)
     QString lines, exits, outer;
     if (ticked(f, StockNumber) && !trimmed(f, StockNumber).isEmpty()) {
         lines = QStringLiteral(" and ") + containsSql(QStringLiteral("D.Number"), trimmed(f, StockNumber), p);
-        exits = QStringLiteral(" and ") + containsSql(QStringLiteral("E.Number"), trimmed(f, StockNumber), p);
+        exits = QStringLiteral(" and ") + containsSql(QStringLiteral("U.Number"), trimmed(f, StockNumber), p);
     }
     if (ticked(f, StockStorehouse) && trimmed(f, StockStorehouse) != kAllStorehouses)
         outer += QStringLiteral(" and S.StorehouseName = ") + p.bind(trimmed(f, StockStorehouse));

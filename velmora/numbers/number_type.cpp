@@ -30,13 +30,20 @@ TFNumber_type::TFNumber_type(AppContext &app, QWidget *parent)
     requery(*NumberType, QStringLiteral("select * from NumberType order by NumberType"), {});
     grid_ = addGrid(QStringLiteral("DBGridEh1"), NumberType);
     showColumns(*NumberType, grid_, {{QStringLiteral("NumberType"), QStringLiteral("类型")}, {QStringLiteral("Remark"), QStringLiteral("备注")}});
-    // Leaving a row posts it the same way as 保存 does.
-    editInGrid(grid_, {QStringLiteral("NumberType"), kTypeUsed, kTypeUsed, {}, {}});
+    // Every way a row is written (leaving it, 增加, 保存, closing) abandons
+    // a change the server refuses, after saying so.
+    onGridAppend(grid_, [this] { appendType(); });
+    onGridDelete(grid_, [this] { deleteType(); });
+    connect(grid_, &DBGrid::postRefused, this, [this] { abandonRefused(); });
+    askOnClose(NumberType, [this] {
+        postType();
+        return !NumberType->isEditing(); // an abandoned change lets the window close
+    });
     DeleteButton = addButton(QStringLiteral("DeleteButton"), QStringLiteral("删除"), true, [this] { deleteType(); });
-    AddButton = addButton(QStringLiteral("AddButton"), QStringLiteral("增加"), true, [this] { appendRow(grid_); });
+    AddButton = addButton(QStringLiteral("AddButton"), QStringLiteral("增加"), true, [this] { appendType(); });
     SaveButton = addButton(QStringLiteral("SaveButton"), QStringLiteral("保存"), true, [this] { saveType(); });
     keys()->bindCtrl(Qt::Key_S, [this] { saveType(); });
-    keys()->bindCtrl(Qt::Key_N, [this] { appendRow(grid_); });
+    keys()->bindCtrl(Qt::Key_N, [this] { appendType(); });
     keys()->bindDelete([this] { deleteType(); });
     NumberType->beforePost = [](DataSet &ds) {
         if (ds.text(QStringLiteral("NumberType")).trimmed().isEmpty() && ds.text(QStringLiteral("Remark")).trimmed().isEmpty()) {
@@ -48,28 +55,44 @@ TFNumber_type::TFNumber_type(AppContext &app, QWidget *parent)
 
 TFNumber_type::~TFNumber_type() { NumberType->beforePost = nullptr; }
 
+void TFNumber_type::abandonRefused()
+{
+    // A used or doubled type: the change is abandoned.
+    app().dialogs.say(this, kTypeUsed);
+    if (NumberType->isEditing())
+        NumberType->cancel();
+}
+
+bool TFNumber_type::postType()
+{
+    commitEditors();
+    if (!NumberType->isEditing())
+        return true;
+    try {
+        NumberType->post(); // a row with both columns empty is dropped by beforePost
+        return true;
+    } catch (const AbortError &) {
+        return !NumberType->isEditing();
+    } catch (const DbError &) {
+        abandonRefused();
+        return false;
+    }
+}
+
+void TFNumber_type::appendType()
+{
+    if (!fullRights() || !postType())
+        return;
+    NumberType->append();
+    grid_->focusField(QStringLiteral("NumberType"));
+}
+
 bool TFNumber_type::saveType()
 {
     if (!requireRights())
         return false;
-    commitEditors();
-    if (NumberType->isEditing()) {
-        const bool bothEmpty = NumberType->text(QStringLiteral("NumberType")).trimmed().isEmpty() &&
-                               NumberType->text(QStringLiteral("Remark")).trimmed().isEmpty();
-        if (bothEmpty) {
-            NumberType->cancel();
-        } else {
-            try {
-                NumberType->post();
-            } catch (const AbortError &) {
-            } catch (const DbError &) {
-                // A used or doubled type: the change is abandoned.
-                app().dialogs.say(this, kTypeUsed);
-                NumberType->cancel();
-                return false;
-            }
-        }
-    }
+    if (!postType())
+        return false;
     app().dialogs.inform(this, QStringLiteral("保存成功。"));
     return true;
 }

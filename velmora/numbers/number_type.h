@@ -20,8 +20,14 @@ public:
     // 保存: a row with both columns empty is dropped; a refused one abandoned.
     bool saveType();
     void deleteType();
+    // 增加 (also Ctrl+N and past the last row): the row being typed first.
+    void appendType();
 
 private:
+    // The row being typed written; a refusal abandons it (after saying so).
+    bool postType();
+    void abandonRefused();
+
     DataSet *NumberType;
     DBGrid *grid_;
 };

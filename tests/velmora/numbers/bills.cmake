@@ -5,3 +5,4 @@ velmora_add_test(NAME number_bill_window_test SOURCES number_bill_window_test.cp
 velmora_add_test(NAME number_client_test SOURCES number_client_test.cpp LIBS velmora_numbers velmora_apptestsupport POSTGRES)
 target_compile_definitions(number_bill_window_test PRIVATE VELMORA_REPORT_DIR="${CMAKE_SOURCE_DIR}/velmora/report")
 velmora_add_test(NAME number_bill_scenario_test SOURCES number_bill_scenario_test.cpp LIBS velmora_numbers velmora_apptestsupport POSTGRES)
+velmora_add_test(NAME number_bill_entry_test SOURCES number_bill_entry_test.cpp LIBS velmora_numbers velmora_apptestsupport POSTGRES)

@@ -218,17 +218,21 @@ TEST_P(NumberBillSaveTest, ALineTheStockRefusesUndoesTheWholeBill)
         const char *message;
     } cases[] = {
         {"in stock already", numberStockInBill(), {{"13900000005"}, {"13900000002"}}, 1, "号码：13900000002已存在。"},
-        {"twice on a stock-in", numberStockInBill(), {{"13900000006"}, {"13900000006"}}, 1, "号码：13900000006已存在。"},
-        {"sold twice on one bill", numberSaleBill(), {{"13900000001"}, {"13900000001"}}, 1, "库存中没有该号码。"},
+        // a number twice is refused before anything is written, by its own text
+        {"twice on a stock-in", numberStockInBill(), {{"13900000006"}, {"13900000006"}}, 1,
+         "号码“13900000006”在本单据第1行已经输入，不能重复。"},
+        {"sold twice on one bill", numberSaleBill(), {{"13900000001"}, {" 13900000001"}}, 1,
+         "号码“13900000001”在本单据第1行已经输入，不能重复。"},
         {"other warehouse", numberSaleBill(), {{"13900000001"}, {"13900000003"}}, 1, "库存中没有该号码。"},
-        {"moved twice", numberTransferBill(), {{"13900000002"}, {"13900000002"}}, 1, "库存中没有该号码。"},
+        {"moved twice", numberTransferBill(), {{"13900000005"}, {"13900000002"}, {"13900000002"}}, 2,
+         "号码“13900000002”在本单据第2行已经输入，不能重复。"},
         {"lost unknown", numberLossBill(), {{"1390000000_"}}, 0, "库存中没有该号码。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto ds = lines(db(), c.kind, c.lines);
-        const ResolvedNumberBill bill = resolveNumberBill(db(), c.kind, header("X1"), *ds);
         try {
+            const ResolvedNumberBill bill = resolveNumberBill(db(), c.kind, header("X1"), *ds);
             postNumberBill(db(), c.kind, bill, *ds);
             ADD_FAILURE() << "not refused";
         } catch (const NumberLineRefusal &r) {

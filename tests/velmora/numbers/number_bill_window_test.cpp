@@ -3,15 +3,10 @@
 // save and the fresh bill after it; and the number type list.
 #include "dataset.h"
 #include "dbgrid.h"
-#include "number_add.h"
-#include "number_bill_save.h"
-#include "number_bill_window.h"
-#include "number_select.h"
+#include "number_bill_fixture.h"
 #include "number_type.h"
 #include "bill_dialogs.h"
 #include "report_preview.h"
-#include "small_dialogs.h"
-#include "testapp.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -55,105 +50,6 @@ TEST(NumberBatchTest, NumbersAndCardsCountOnAtTheirWidth)
 
 namespace {
 
-class NumberBillWindowTest : public testing::TestWithParam<Engine> {
-protected:
-    void SetUp() override
-    {
-        app = std::make_unique<TestApp>(GetParam());
-        for (const char *sql : {"INSERT INTO Storehouse(StorehouseName) VALUES('一店二楼')",
-                                "INSERT INTO NumberType(NumberType, Remark) VALUES('神州行', '')",
-                                "INSERT INTO NumberType(NumberType, Remark) VALUES('全球通', '')",
-                                "INSERT INTO CompanyConstruction(DepartID, DepartName) VALUES('001','门市部')",
-                                "INSERT INTO Clerk(ClerkID, ClerkName, Pass, DepartID) VALUES('E1','张三','1','001')",
-                                "INSERT INTO Clerk(ClerkID, ClerkName, Pass, DepartID) VALUES('E2','李四','2','001')"})
-            app->db().exec(QString::fromUtf8(sql));
-    }
-    int count(const QString &sql) { return app->db().scalar(sql).toInt(); }
-    QString text(const QString &sql) { return app->db().scalar(sql).toString(); }
-
-    // 是否确定保存？ and the handler's password (once per handler).
-    void answerSave(bool password = true)
-    {
-        app->dialogs.answer(Answer::Ok);
-        if (password)
-            app->dialogs.onDialog([](QDialog *d) {
-                auto *p = static_cast<TFInput_password *>(d);
-                p->Edit1->setText(QStringLiteral("1"));
-                QTest::mouseClick(p->Button1, Qt::LeftButton);
-                return -1;
-            });
-    }
-    // The batch dialog filled in and confirmed.
-    void answerBatch(const char *prefix, const char *first, const char *card, const char *price, const char *count)
-    {
-        app->dialogs.onDialog([=](QDialog *d) {
-            auto *b = static_cast<TFNumber_operation_add *>(d);
-            b->Edit1->setText(QString::fromLatin1(prefix));
-            b->Edit2->setText(QString::fromLatin1(first));
-            b->Edit3->setText(QString::fromLatin1(card));
-            b->Edit4->setText(QString::fromLatin1(price));
-            b->Edit5->setText(QString::fromLatin1(count));
-            QTest::mouseClick(b->OkButton, Qt::LeftButton);
-            return -1;
-        });
-    }
-    // The selection dialog: the listed numbers are recorded, the given rows chosen.
-    void answerSelect(QStringList *listed, QList<int> rows, int *tag = nullptr)
-    {
-        app->dialogs.onDialog([=](QDialog *d) {
-            auto *s = static_cast<TFNumber_select_number *>(d);
-            if (tag)
-                *tag = s->Tag();
-            for (int r = 0; r < s->query->recordCount(); ++r)
-                *listed << sqlvalue::toString(s->query->valueAt(r, s->query->fieldIndex(QStringLiteral("Number"))));
-            if (rows.isEmpty())
-                return int(QDialog::Rejected);
-            auto *view = s->DBGridEh1->view();
-            view->clearSelection();
-            for (int r : rows)
-                view->selectionModel()->select(view->model()->index(r, 0),
-                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            QTest::mouseClick(s->OkButton, Qt::LeftButton);
-            return -1;
-        });
-    }
-    QStringList numbersOn(TFNumberBill &w)
-    {
-        QStringList out;
-        DataSet *l = w.lines();
-        for (int r = 0; r < l->recordCount(); ++r)
-            out << sqlvalue::toString(l->valueAt(r, l->fieldIndex(QStringLiteral("Number"))));
-        return out;
-    }
-    // Numbers in stock, saved without a window.
-    void stock(const char *store, const char *type, const QStringList &numbers)
-    {
-        DataSet ds(&app->db());
-        ds.setSql(QStringLiteral("SELECT * FROM NumberBuyDetail WHERE OrderID = :o"));
-        ds.setParam(QStringLiteral("o"), QString());
-        ds.setUpdateTable(QStringLiteral("NumberBuyDetail"), {QStringLiteral("RecordID")});
-        ds.setBatchMode(true);
-        ds.open();
-        for (const QString &n : numbers) {
-            ds.append();
-            ds.setValue(QStringLiteral("Number"), n);
-            ds.setValue(QStringLiteral("SN"), QStringLiteral("K") + n.right(2));
-            ds.setValue(QStringLiteral("Remark"), QStringLiteral("备注") + n.right(2));
-            ds.post();
-        }
-        NumberBillHeader h;
-        h.orderId = QStringLiteral("P%1").arg(++stocked);
-        h.date = app->clock.now();
-        h.numberType = QString::fromUtf8(type);
-        h.storehouseName = QString::fromUtf8(store);
-        h.clerkId = QStringLiteral("E1");
-        postNumberBill(app->db(), numberStockInBill(), resolveNumberBill(app->db(), numberStockInBill(), h, ds), ds);
-    }
-
-    std::unique_ptr<TestApp> app;
-    int stocked = 0;
-};
-
 TEST_P(NumberBillWindowTest, AStockInByBatchStopsAtANumberInStockAndSavesAFreshBillAfter)
 {
     stock("门市", "全球通", {QStringLiteral("13900000007")});
@@ -168,14 +64,17 @@ TEST_P(NumberBillWindowTest, AStockInByBatchStopsAtANumberInStockAndSavesAFreshB
     EXPECT_EQ(numberLinesSum(*w.lines(), QStringLiteral("Cost")), Money::parse(QStringLiteral("37.5")));
 
     // In stock, or already on this bill: the batch stops there, earlier lines stay.
-    for (const char *start : {"6", "4"}) {
-        SCOPED_TRACE(start);
+    const struct {
+        const char *start, *message;
+        int added;
+    } stops[] = {{"6", "号码：13900000007已存在。", 1}, {"4", "号码“13900000004”在本单据第2行已经输入，不能重复。", 0}};
+    for (const auto &c : stops) {
+        SCOPED_TRACE(c.start);
         const int before = w.lines()->recordCount();
-        answerBatch("139", start, "", "", "4");
+        answerBatch("139", c.start, "", "", "4");
         w.addLine();
-        const QString stopAt = QString::fromLatin1(start) == QLatin1String("6") ? QStringLiteral("13900000007") : QStringLiteral("13900000004");
-        EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("号码：") + stopAt + QStringLiteral("已存在。"));
-        EXPECT_EQ(w.lines()->recordCount(), before + (QString::fromLatin1(start) == QLatin1String("6") ? 1 : 0));
+        EXPECT_EQ(app->dialogs.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(w.lines()->recordCount(), before + c.added);
         EXPECT_FALSE(w.lines()->isEditing());
     }
     answerBatch("139", "20", "", "", "0");
@@ -356,6 +255,43 @@ TEST_P(NumberBillWindowTest, ATypeInUseCanBeNeitherRenamedNorDeleted)
     ASSERT_TRUE(t->locate(QStringLiteral("NumberType"), QStringLiteral("小灵通")));
     w.deleteType();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NumberType")), 2);
+}
+
+TEST_P(NumberBillWindowTest, ATypeTheServerRefusesWhenTheRowIsLeftIsAbandoned)
+{
+    stock("门市", "全球通", {QStringLiteral("13900000001")});
+    TFNumber_type w(app->ctx);
+    w.show();
+    DataSet *t = w.types();
+    GridView *view = w.grid()->view();
+    const struct {
+        const char *name;
+        bool added;
+        const char *typed;
+    } cases[] = {{"a used type renamed", false, "全球通2"}, {"a new row naming a type again", true, "神州行"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.added) {
+            t->append();
+        } else {
+            ASSERT_TRUE(t->locate(QStringLiteral("NumberType"), QStringLiteral("全球通")));
+            t->edit();
+        }
+        t->setValue(QStringLiteral("NumberType"), QString::fromUtf8(c.typed));
+        app->dialogs.asked.clear();
+        view->setCurrentIndex(view->model()->index(t->recNo() == 0 ? 1 : 0, 0));
+        ASSERT_EQ(app->dialogs.asked.size(), 1);
+        EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("该类型已经输入有单据，不能修改、删除。"));
+        EXPECT_EQ(app->dialogs.asked.last().buttons, MsgButtons::Ok);
+        EXPECT_FALSE(t->isEditing());
+        EXPECT_EQ(t->recordCount(), 2);
+        EXPECT_TRUE(t->locate(QStringLiteral("NumberType"), QStringLiteral("全球通")));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NumberType WHERE NumberType IN ('全球通', '神州行')")), 2);
+    }
+    // Nothing is left to ask about on closing.
+    app->dialogs.asked.clear();
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(app->dialogs.asked.isEmpty());
 }
 
 TEST_P(NumberBillWindowTest, EnterInTheNumberColumnLooksForWhatIsTypedOnce)

@@ -58,6 +58,13 @@ protected:
     std::unique_ptr<TestApp> app;
 };
 
+TEST_P(NumberClientTest, OpensListingEverySoldNumberWithACustomer)
+{
+    TFNumber_operation_client w(app->ctx);
+    EXPECT_EQ(found(w), (QStringList{"13900000001", "1390000%003"}));
+    EXPECT_TRUE(app->dialogs.asked.isEmpty());
+}
+
 TEST_P(NumberClientTest, SearchesByWholeDaysAndLiteralText)
 {
     TFNumber_operation_client w(app->ctx);

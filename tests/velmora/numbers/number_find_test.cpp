@@ -2,17 +2,20 @@
 // tables: where each number is, which bills a search finds, what stays apart.
 #include "bill_viewer.h"
 #include "dbgrid.h"
+#include "number_bill_save.h"
 #include "number_find.h"
 #include "number_report_fixture.h"
 #include "number_stat.h"
 
 #include "date_range.h"
+#include "schema/schema.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMap>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <tuple>
 
 namespace
 {
@@ -48,6 +51,37 @@ protected:
         buy(QStringLiteral("R7"), day(3), QStringLiteral("移动"), Two, {QStringLiteral("13900000005")});
         sell(QStringLiteral("S3"), day(4), Two, {QStringLiteral("13900000005")}, "E1");
     }
+    // One number on a bill saved as the windows save it.
+    void save(const NumberBillKind &kind, const char *order, const QDateTime &when, const char *store,
+              const QString &number, const char *sn = "")
+    {
+        DataSet ds(&db());
+        ds.setSql(QStringLiteral("SELECT * FROM %1 WHERE OrderID = :o").arg(kind.detailTable));
+        ds.setParam(QStringLiteral("o"), QString());
+        ds.setUpdateTable(kind.detailTable, {QStringLiteral("RecordID")});
+        ds.setBatchMode(true);
+        ds.open();
+        ds.append();
+        ds.setValue(QStringLiteral("Number"), number);
+        ds.setValue(QStringLiteral("SN"), QString::fromLatin1(sn));
+        ds.post();
+        NumberBillHeader h;
+        h.orderId = QString::fromLatin1(order);
+        h.date = when;
+        h.numberType = QStringLiteral("移动");
+        h.storehouseName = QString::fromUtf8(store);
+        h.clerkId = QStringLiteral("E1");
+        h.accountName = QStringLiteral("现金");
+        postNumberBill(db(), kind, resolveNumberBill(db(), kind, h, ds), ds);
+    }
+    QStringList stockRows(const QStringList &fields)
+    {
+        TFNumber_find_repertory w(app->ctx);
+        w.show();
+        untickAll(w);
+        w.run();
+        return rows(w, fields);
+    }
 };
 
 TEST_P(NumberFindTest, StockShowsWhereEveryStockInLineEnded)
@@ -77,6 +111,53 @@ TEST_P(NumberFindTest, StockShowsWhereEveryStockInLineEnded)
                   QString::fromUtf8(widths[c].first));
         EXPECT_EQ(w.SummaryGrid->view()->columnWidth(c), widths[c].second) << widths[c].first;
     }
+}
+
+TEST_P(NumberFindTest, EachExitEndsTheStockInLineItTookWhateverItsDate)
+{
+    // Each exit dated before the stock-in line it ended.
+    const QString n = QStringLiteral("13900000009");
+    const auto at = [](int month, int d) { return QDateTime(QDate(2026, month, d), QTime(10, 0)); };
+    save(numberStockInBill(), "R1", at(2, 20), "一店", n, "K1");
+    save(numberSaleBill(), "A", at(3, 10), "一店", n);
+    save(numberStockInBill(), "R2", at(2, 25), "二店", n, "K2");
+    save(numberSaleBill(), "B", at(3, 1), "二店", n);
+    save(numberStockInBill(), "R3", at(2, 26), "一店二楼", n, "K3");
+    save(numberLossBill(), "C", at(2, 1), "一店二楼", n);
+    for (const auto &[table, order, stockIn] : {std::tuple{"NumberSellDetail", "A", "R1"},
+                                                std::tuple{"NumberSellDetail", "B", "R2"},
+                                                std::tuple{"NumberLoseDetail", "C", "R3"}})
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT BuyRecordID FROM %1 WHERE OrderID = '%2'")
+                                  .arg(QLatin1String(table), QLatin1String(order)))
+                      .toInt(),
+                  db().scalar(QStringLiteral("SELECT RecordID FROM NumberBuyDetail WHERE OrderID = '%1'")
+                                  .arg(QLatin1String(stockIn)))
+                      .toInt())
+            << order;
+    EXPECT_EQ(stockRows({QStringLiteral("SN"), QStringLiteral("StorehouseName"), QStringLiteral("zt")}),
+              (QStringList{QStringLiteral("K3|一店二楼|已报损"), QStringLiteral("K1|一店|已销售"),
+                           QStringLiteral("K2|二店|已销售")}));
+}
+
+TEST_P(NumberFindTest, AnUpgradeAddsTheEndedLineAndEarlierExitsKeepTheirDatePairing)
+{
+    for (const char *table : {"NumberSellDetail", "NumberLoseDetail"})
+        db().execRaw(QStringLiteral("ALTER TABLE %1 DROP COLUMN BuyRecordID").arg(QLatin1String(table)));
+    EXPECT_TRUE(schema::check(db()).contains(QStringLiteral("column NumberLoseDetail.BuyRecordID is missing")));
+    // Saved before the upgrade, dated against their saved order.
+    const QString n = QStringLiteral("13900000009");
+    buy(QStringLiteral("R1"), day(1), QStringLiteral("移动"), One, {n});
+    sell(QStringLiteral("S1"), day(5), One, {n});
+    buy(QStringLiteral("R2"), day(2), QStringLiteral("移动"), Two, {n});
+    sell(QStringLiteral("S2"), day(3), Two, {n});
+    schema::upgrade(db());
+    EXPECT_TRUE(schema::check(db()).isEmpty()) << schema::check(db()).join(u'\n').toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM NumberSellDetail WHERE BuyRecordID IS NULL")).toInt(), 2);
+    // Saved after it: paired by the line it ended, though dated first.
+    save(numberStockInBill(), "R3", day(6), "一店二楼", n);
+    save(numberSaleBill(), "S3", day(1), "一店二楼", n);
+    EXPECT_EQ(stockRows({QStringLiteral("StorehouseName"), QStringLiteral("zt")}),
+              (QStringList{QStringLiteral("二店|已销售"), QStringLiteral("一店|已销售"), QStringLiteral("一店二楼|已销售")}));
 }
 
 TEST_P(NumberFindTest, StockConditionsMatchExactlyOrLiterally)

@@ -65,6 +65,9 @@ SchemaPart numbersSchema()
                       {money(QStringLiteral("Cost"))}, {});
 
     // Sale, transfer and loss lines keep the type the number had in stock.
+    // A sale or loss line also names the stock-in line it ended (BuyRecordID,
+    // NumberBuyDetail.RecordID); lines saved before it was kept have none.
+    const ColumnDef endedLine = integer(QStringLiteral("BuyRecordID"));
     p.tables << master(QStringLiteral("NumberSellMaster"), QStringLiteral("BuyDate"),
                        {integer(S), integer(QStringLiteral("Amount"), false, QStringLiteral("0")),
                         money(QStringLiteral("Cost")), money(QStringLiteral("TotalCost")),
@@ -72,7 +75,7 @@ SchemaPart numbersSchema()
                        {storehouse(S), fk(QStringLiteral("AccountID"), QStringLiteral("CostAccount"), QStringLiteral("AccountID"))})
              << lines(QStringLiteral("NumberSellDetail"), QStringLiteral("NumberSellMaster"),
                       {typeColumn, text(QStringLiteral("ClerkID"), 25), money(QStringLiteral("Cost")),
-                       money(QStringLiteral("TotalCost")), integer(QStringLiteral("BuyerID"))},
+                       money(QStringLiteral("TotalCost")), integer(QStringLiteral("BuyerID")), endedLine},
                       {type, fk(QStringLiteral("ClerkID"), QStringLiteral("Clerk"), QStringLiteral("ClerkID")),
                        fk(QStringLiteral("BuyerID"), QStringLiteral("Buyer"), QStringLiteral("BuyerID"))});
 
@@ -83,7 +86,7 @@ SchemaPart numbersSchema()
              << lines(QStringLiteral("NumberExchangeDetail"), QStringLiteral("NumberExchangeMaster"), {typeColumn}, {type});
 
     p.tables << master(QStringLiteral("NumberLoseMaster"), QStringLiteral("LoseDate"), {integer(S)}, {storehouse(S)})
-             << lines(QStringLiteral("NumberLoseDetail"), QStringLiteral("NumberLoseMaster"), {typeColumn}, {type});
+             << lines(QStringLiteral("NumberLoseDetail"), QStringLiteral("NumberLoseMaster"), {typeColumn, endedLine}, {type});
 
     addNumberViews(p);
     return p;
