@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -61,6 +63,20 @@ QDateTime parseDate(const QString &t, bool *ok)
     return {};
 }
 
+// Wide enough to show a date with its time whole in the box's own font: a
+// saved ticket's next 送修日期 carries the time, and a narrower box scrolls.
+int dateTimeWidth(const QLineEdit *e)
+{
+    const QFontMetrics fm = e->fontMetrics();
+    const QMargins m = e->textMargins();
+    // The edit keeps two pixels each side of its text, and one for the cursor.
+    const QSize text(fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 5 + m.left() + m.right(), fm.height());
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
+    return e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, e).width();
+}
+
 } // namespace
 
 TFMaintain_add_form::TFMaintain_add_form(AppContext &app, const QString &orderId, QWidget *parent)
@@ -80,7 +96,7 @@ TFMaintain_add_form::TFMaintain_add_form(AppContext &app, const QString &orderId
         ds.setValue(QStringLiteral("CXPL"), 1);
         ds.setValue(QStringLiteral("SFBX"), 1);
         ds.setValue(QStringLiteral("SFTGBJ"), 1);
-        ds.setValue(QStringLiteral("SIM"), QString());
+        ds.setValue(QStringLiteral("SIM"), QStringLiteral("")); // the empty text: a null one is stored as NULL
     };
     if (isNew_) {
         ADOQuery1->setSql(QStringLiteral("SELECT * FROM Maintain WHERE 1 = 0"));
@@ -139,10 +155,12 @@ QLineEdit *TFMaintain_add_form::addBox(QWidget *page, const QString &field)
 {
     auto *e = new QLineEdit(page);
     e->setObjectName(field);
-    if (kDateFields.contains(field))
+    if (kDateFields.contains(field)) {
         e->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
-    else
+        e->setMinimumWidth(dateTimeWidth(e));
+    } else {
         holdTextWidth(e, schema::columnWidth(kTable, field));
+    }
     boxes_.insert(field.toLower(), e);
     return e;
 }
@@ -316,6 +334,7 @@ QWidget *TFMaintain_add_form::buildRepairPage()
     finishCopy_ = new QLineEdit(page);
     finishCopy_->setObjectName(QStringLiteral("FinishDate2"));
     finishCopy_->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+    finishCopy_->setMinimumWidth(dateTimeWidth(finishCopy_));
     q.add(page, QStringLiteral("完成时间"), finishCopy_);
     PrintRepairButton = makeButton(page, QStringLiteral("PrintRepairButton"), QStringLiteral("打印维修联"));
     auto *row = new QHBoxLayout;
@@ -391,64 +410,15 @@ void TFMaintain_add_form::load()
         if (QAbstractButton *b = it.value()->button(id))
             b->setChecked(true);
     }
-    const QString model = ds.text(QStringLiteral("MerchandiseID"));
+    modelId_ = ds.text(QStringLiteral("MerchandiseID"));
     const QVariant name = app_.data.ADOConnection1.scalar(
-        QStringLiteral("SELECT MerchandiseName FROM Merchandise WHERE MerchandiseID = :aa"), {{QStringLiteral("aa"), model}});
-    DBEdit20->setEditText(name.isValid() ? sqlvalue::toString(name) : model);
+        QStringLiteral("SELECT MerchandiseName FROM Merchandise WHERE MerchandiseID = :aa"), {{QStringLiteral("aa"), modelId_}});
+    modelShown_ = (name.isValid() ? sqlvalue::toString(name) : modelId_).trimmed();
+    DBEdit20->setEditText(modelShown_);
     const QVariant color = ds.value(QStringLiteral("ColorID"));
     const int at = color.isNull() ? 0 : DBComboBox5->findData(sqlvalue::toInt(color));
     DBComboBox5->setCurrentIndex(at < 0 ? 0 : at);
     KHFWWDBox->setEditText(ds.text(QStringLiteral("KHFWWD")));
-}
-
-QString TFMaintain_add_form::modelText() const { return DBEdit20->currentText().trimmed(); }
-
-QString TFMaintain_add_form::resolvedModel() const
-{
-    const QString typed = modelText();
-    const QVariant id = app_.data.ADOConnection1.scalar(
-        QStringLiteral("SELECT MerchandiseID FROM Merchandise WHERE MerchandiseID = :aa OR MerchandiseName = :bb "
-                       "ORDER BY MerchandiseID"),
-        {{QStringLiteral("aa"), typed}, {QStringLiteral("bb"), typed}});
-    return id.isValid() ? sqlvalue::toString(id) : typed;
-}
-
-void TFMaintain_add_form::leaveModel()
-{
-    // A model too long for its column stays in the box; 确定 refuses it.
-    const QString id = resolvedModel();
-    if (ADOQuery1->recNo() >= 0 && id.size() <= schema::columnWidth(kTable, QStringLiteral("MerchandiseID")))
-        ADOQuery1->setValue(QStringLiteral("MerchandiseID"), id);
-}
-
-void TFMaintain_add_form::leaveImei()
-{
-    const QVariant sn = app_.data.ADOConnection1.scalar(QStringLiteral("SELECT SN FROM NumberBuyDetail WHERE Number = :aa"),
-                                                        {{QStringLiteral("aa"), box(QStringLiteral("IMEI"))->text()}});
-    if (sn.isValid())
-        box(QStringLiteral("SN"))->setText(sqlvalue::toString(sn));
-}
-
-void TFMaintain_add_form::leaveClerks()
-{
-    ResolveClerkBox(app_.data, DBComboBox4, clerkId_);
-    if (!DBComboBox2->currentText().trimmed().isEmpty())
-        ResolveClerkBox(app_.data, DBComboBox2, engineerId_);
-    else
-        engineerId_.clear();
-}
-
-void TFMaintain_add_form::quickFill(QComboBox *from)
-{
-    const QString phrase = from->currentText();
-    QLineEdit *target = box(quickFillField_.value(from));
-    if (phrase.isEmpty() || !target)
-        return;
-    const QString next = target->text() + QLatin1Char(' ') + phrase;
-    // A phrase that would overflow the field is not appended: the save would fail.
-    const int width = schema::columnWidth(kTable, target->objectName());
-    if (width <= 0 || next.size() <= width)
-        target->setText(next);
 }
 
 bool TFMaintain_add_form::store()
@@ -473,7 +443,13 @@ bool TFMaintain_add_form::store()
             values.append({field, field == QStringLiteral("OrderID") ? e->text().trimmed() : e->text()});
         }
     }
-    const QString model = resolvedModel();
+    QString model;
+    if (!resolveModel(model)) {
+        app_.dialogs.inform(this, QStringLiteral("请选择手机型号。"));
+        PageControl1->setCurrentIndex(0);
+        DBEdit20->setFocus();
+        return false;
+    }
     if (model.size() > schema::columnWidth(kTable, QStringLiteral("MerchandiseID"))) {
         app_.dialogs.inform(this, QStringLiteral("手机型号不能超过25个字符。"));
         DBEdit20->setFocus();

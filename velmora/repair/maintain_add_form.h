@@ -77,7 +77,10 @@ private:
     bool store();
     void copyToRepairPage();
     QString modelText() const;
-    QString resolvedModel() const;
+    // The goods the model box stands for: the ticket's own while its text is
+    // as shown, else by number or name; a name several goods share asks the
+    // goods picker. False when that question was left unanswered.
+    bool resolveModel(QString &id);
 
     AppContext &app_;
     bool isNew_;
@@ -88,4 +91,5 @@ private:
     QHash<QComboBox *, QPair<QString, QString>> quickFills_; // box → table, order
     QHash<QComboBox *, QString> quickFillField_;
     QLineEdit *finishCopy_ = nullptr; // 完成时间 on 维修联, the same field as 修复日期
+    QString modelId_, modelShown_;    // the model box's goods and the text it showed for it
 };

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
@@ -124,6 +125,25 @@ TFMaintain_form::TFMaintain_form(AppContext &app, QWidget *parent)
     keys()->bindCtrl(Qt::Key_F, guarded([this] { find(); }));
     keys()->bindCtrl(Qt::Key_E, guarded([this] { exportList(*ADOQuery2); }));
     keys()->bindDelete(guarded([this] { remove(); }));
+    // Delete asks to delete the ticket even while typing in a search box (the
+    // shared keys leave it to the text there).
+    for (QLineEdit *box : {search_->edit(OrderBox), search_->edit(ImeiBox), search_->edit(BuyerBox),
+                           search_->combo(ModelBox)->lineEdit()})
+        box->installEventFilter(this);
+}
+
+bool TFMaintain_form::eventFilter(QObject *watched, QEvent *event)
+{
+    // Without full rights there is nothing to delete: the key stays the text's.
+    if (event->type() == QEvent::KeyPress && fullRights() && qobject_cast<QLineEdit *>(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+        if (key->key() == Qt::Key_Delete && mods == Qt::NoModifier) {
+            guard::run(app().dialogs, this, [this] { remove(); });
+            return true;
+        }
+    }
+    return ListWindow::eventFilter(watched, event);
 }
 
 TFMaintain_form::~TFMaintain_form()
@@ -216,7 +236,9 @@ void TFMaintain_form::remove()
 {
     if (!fullRights() || ADOQuery2->isEmpty())
         return;
-    if (!app().dialogs.confirm(this, QStringLiteral("是否确定删除？"), MsgIcon::Warning))
+    // OK deletes a stored ticket at once: Enter answers 取消.
+    if (app().dialogs.message(this, QStringLiteral("是否确定删除？"), DialogService::caption(), MsgIcon::Warning,
+                              MsgButtons::OkCancelDefaultCancel) != Answer::Ok)
         return;
     try {
         app().data.ADOConnection1.exec(QStringLiteral("DELETE FROM Maintain WHERE OrderID = :aa"),

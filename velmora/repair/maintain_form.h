@@ -30,6 +30,9 @@ public:
     // Leaving the model box: its text becomes the goods' name, or nothing.
     void normaliseModel();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void runTicket(TFMaintain_add_form &form);
     SearchBar *search_;

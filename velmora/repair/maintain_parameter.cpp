@@ -69,7 +69,7 @@ TFMaintain_parameter::TFMaintain_parameter(AppContext &app, QWidget *parent)
         l.grid = addGrid(QStringLiteral("DBGridEh%1").arg(i + 1), l.ds);
         showColumns(*l.ds, l.grid, {{l.column, QString::fromUtf8(kLists[i].heading)}});
         l.grid->view()->setColumnWidth(0, kLists[i].width);
-        editInGrid(l.grid, {l.column, l.duplicate, QString(), {}, {}});
+        editInGrid(l.grid, {l.column, l.duplicate, QString(), {}, {}, true});
     }
     // The note about the list's first entry sits under the 维修方式 grid.
     if (QBoxLayout *row = layoutHolding(layout(), lists_[3].grid)) {

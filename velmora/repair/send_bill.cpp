@@ -8,7 +8,6 @@
 #include "schema/schema.h"
 #include "tfdata.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 
 namespace {
@@ -49,10 +48,10 @@ void lineChanged(AppContext &app, TFGoodsBill &bill, DataSet &ds, const QString 
         if (!ticket.isEmpty())
             fillFromTicket(app.data.ADOConnection1, ds, ticket);
     } else if (field.compare(QLatin1String("ReturnStates"), Qt::CaseInsensitive) == 0) {
-        // Back: dated by the bill's dispatch date until the clerk types another;
-        // not back: no return date to show.
+        // Back: dated by the bill's dispatch date and time until the clerk types
+        // another; not back: no return date to show.
         if (ds.text(field) == kBack)
-            ds.setValue(QStringLiteral("ReturnDate"), bill.DateTimePicker1->date().startOfDay());
+            ds.setValue(QStringLiteral("ReturnDate"), bill.billDateTime());
         else
             ds.setValue(QStringLiteral("ReturnDate"), QVariant());
     }

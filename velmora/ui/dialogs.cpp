@@ -31,11 +31,11 @@ Answer QtDialogService::message(QWidget *parent, const QString &text, const QStr
         box.setIcon(QMessageBox::Question);
         break;
     }
-    if (buttons == MsgButtons::OkCancel) {
+    if (buttons != MsgButtons::Ok) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
         box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-        box.setDefaultButton(QMessageBox::Ok);
+        box.setDefaultButton(buttons == MsgButtons::OkCancelDefaultCancel ? QMessageBox::Cancel : QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
     } else {
         box.setStandardButtons(QMessageBox::Ok);

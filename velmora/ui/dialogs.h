@@ -10,7 +10,8 @@ class QWidget;
 class QDialog;
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel };
+// OkCancelDefaultCancel: Enter answers 取消, for a question whose OK cannot be undone.
+enum class MsgButtons { Ok, OkCancel, OkCancelDefaultCancel };
 // The answers a box can give; a dialog's exec() result maps Accepted → Ok.
 enum class Answer { Ok, Cancel };
 

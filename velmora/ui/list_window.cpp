@@ -147,8 +147,11 @@ void ListWindow::editInGrid(DBGrid *grid, GridEditing editing)
     editings_.insert(grid, editing);
     onGridAppend(grid, [this, grid] { appendRow(grid); });
     onGridDelete(grid, [this, grid] { deleteRow(grid); });
-    connect(grid, &DBGrid::postRefused, this,
-            [this, grid] { app_.dialogs.error(this, editings_.value(grid).saveFailed); });
+    connect(grid, &DBGrid::postRefused, this, [this, grid] {
+        const GridEditing e = editings_.value(grid);
+        app_.dialogs.message(this, e.saveFailed, DialogService::caption(),
+                             e.refusalInforms ? MsgIcon::Information : MsgIcon::Error, MsgButtons::Ok);
+    });
     askOnClose(grid->dataSet(), [this, grid] { return saveRow(grid); });
 }
 
@@ -158,7 +161,7 @@ void ListWindow::appendRow(DBGrid *grid)
         return;
     const GridEditing e = editings_.value(grid);
     DataSet &ds = *grid->dataSet();
-    if (ds.isEditing() && !post(ds, e.saveFailed))
+    if (ds.isEditing() && !post(ds, e.saveFailed, e.refusalInforms))
         return;
     if (e.mayAppend && !e.mayAppend())
         return;
@@ -175,7 +178,7 @@ void ListWindow::appendRow(DBGrid *grid)
 
 bool ListWindow::saveRow(DBGrid *grid)
 {
-    return !grid || post(*grid->dataSet(), editings_.value(grid).saveFailed);
+    return !grid || post(*grid->dataSet(), editings_.value(grid).saveFailed, editings_.value(grid).refusalInforms);
 }
 
 void ListWindow::deleteRow(DBGrid *grid)
@@ -257,7 +260,7 @@ void ListWindow::runForm(DataSet &ds, QDialog &form)
         ds.cancel();
 }
 
-bool ListWindow::post(DataSet &ds, const QString &failMessage)
+bool ListWindow::post(DataSet &ds, const QString &failMessage, bool informs)
 {
     commitEditors();
     if (!ds.isEditing())
@@ -268,7 +271,8 @@ bool ListWindow::post(DataSet &ds, const QString &failMessage)
     } catch (const AbortError &) {
         return !ds.isEditing(); // a check may drop the row instead of keeping it
     } catch (const DbError &) {
-        app_.dialogs.error(this, failMessage);
+        app_.dialogs.message(this, failMessage, DialogService::caption(), informs ? MsgIcon::Information : MsgIcon::Error,
+                             MsgButtons::Ok);
         return false;
     }
 }

@@ -191,6 +191,8 @@ struct GridEditing {
     std::function<bool()> mayDelete;
     // Before a new row is started; false refuses.
     std::function<bool()> mayAppend;
+    // A database refusal of a save is told as information, not as an error.
+    bool refusalInforms = false;
 };
 
 class ListWindow : public QWidget, public FunctionWindow {
@@ -235,7 +237,7 @@ public:
 
     // Writes the row being edited. A refusal of a check stays quiet (it has
     // spoken), a database refusal shows failMessage; the row stays in edit.
-    bool post(DataSet &ds, const QString &failMessage);
+    bool post(DataSet &ds, const QString &failMessage, bool informs = false);
     // 修改 through a record form: an empty list adds instead (the window's own
     // 增加, with its checks); otherwise the row is stored, put into edit and
     // shown in the form.

@@ -1,3 +1,4 @@
+#include "dataset_model.h"
 #include "ticket_fixture.h"
 
 class ParameterTest : public RepairWindowTest<TFMaintain_parameter> {
@@ -111,6 +112,38 @@ TEST_P(ParameterTest, SaveWritesEveryListsNewRowTogetherAndDropsBlankOnes)
     EXPECT_EQ(last(), QStringLiteral("保存成功。"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM WGSM WHERE WGSM = '再'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM sjfj WHERE SJFJ = '再'")), 1);
+}
+
+// A row the server refuses, however the user leaves it: the list's message as
+// information, and the typed row stays in editing.
+TEST_P(ParameterTest, ARowTheServerRefusesIsToldAsInformationAndStaysInEditing)
+{
+    db().exec(QStringLiteral("INSERT INTO gzxx(GZXX) VALUES('不开机')"));
+    open();
+    refuse(QStringLiteral("gzxx"), QStringLiteral("INSERT"));
+    DBGrid *grid = window->grid(2);
+    DataSet *ds = window->list(2);
+    focusList(2);
+    window->AddButton->click();
+    ds->setValue(QStringLiteral("GZXX"), QStringLiteral("花屏"));
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"增加", [this] { window->AddButton->click(); }},
+        {"Insert", [grid] { QTest::keyClick(grid->view(), Qt::Key_Insert); }},
+        {"another row", [grid] { grid->view()->setCurrentIndex(grid->model()->index(0, 0)); }},
+    };
+    for (const auto &[name, leave] : ways) {
+        SCOPED_TRACE(name);
+        app->dialogs.asked.clear();
+        leave();
+        EXPECT_EQ(app->dialogs.texts(), QStringList{QStringLiteral("故障现象不能相同。")});
+        EXPECT_EQ(app->dialogs.asked.value(0).icon, MsgIcon::Information);
+        EXPECT_EQ(ds->state(), DataSet::State::Insert);
+        EXPECT_EQ(ds->text(QStringLiteral("GZXX")), QStringLiteral("花屏"));
+    }
+    allow(QStringLiteral("gzxx"));
+    window->SaveButton->click();
+    EXPECT_EQ(last(), QStringLiteral("保存成功。"));
+    EXPECT_EQ(rows("gzxx"), 2);
 }
 
 TEST_P(ParameterTest, DeleteActsOnTheFocusedListAndQueryRightsDoNothing)

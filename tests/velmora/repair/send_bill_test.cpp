@@ -188,6 +188,54 @@ TEST_P(SendFixture, ReopenedBillMarkedBackThenTheNextSaveIsANewBill)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SendMaintainDetail WHERE MaintainID='T3' AND OrderID<>'%1'").arg(first)), 1);
 }
 
+// 已返回 dates the line by the 发机日期 picker with the bill's time of day: the
+// saved bill's time while its date stays, otherwise the current time.
+TEST_P(SendFixture, MarkedBackTakesTheDispatchDateWithItsTime)
+{
+    auto sent = bill();
+    sent->DateTimePicker1->setDate(QDate(2026, 12, 5));
+    saveWith(*sent, {0}); // dispatched 2026-12-05 at 10:30
+    const QString number = scalar(QStringLiteral("SELECT Orderid FROM SendMaintainMaster"));
+    ASSERT_EQ(sqlvalue::toDateTime(db().scalar(QStringLiteral("SELECT gaindate FROM SendMaintainMaster"))),
+              QDateTime(QDate(2026, 12, 5), QTime(10, 30)));
+    app->clock.current = QDateTime(QDate(2026, 12, 11), QTime(15, 45));
+    struct Case {
+        const char *name;
+        bool reopened;
+        QDate picker; // invalid: as the window shows it
+        QDateTime expected;
+    } cases[] = {
+        {"new bill, today", false, {}, QDateTime(QDate(2026, 12, 11), QTime(15, 45))},
+        {"new bill, earlier date", false, QDate(2026, 12, 3), QDateTime(QDate(2026, 12, 3), QTime(15, 45))},
+        {"saved bill", true, {}, QDateTime(QDate(2026, 12, 5), QTime(10, 30))},
+        {"saved bill, date edited", true, QDate(2026, 12, 7), QDateTime(QDate(2026, 12, 7), QTime(15, 45))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = bill("");
+        if (c.reopened) {
+            ASSERT_TRUE(w->openSaved(number));
+        } else {
+            choose({1});
+            w->addLine();
+        }
+        if (c.picker.isValid())
+            w->DateTimePicker1->setDate(c.picker);
+        DataSet *l = w->lines();
+        l->moveTo(0);
+        l->setValue(QStringLiteral("ReturnStates"), kBack);
+        EXPECT_EQ(l->dateTime(QStringLiteral("ReturnDate")), c.expected);
+    }
+    // Stored as shown, time of day included.
+    auto w = bill("");
+    ASSERT_TRUE(w->openSaved(number));
+    w->lines()->moveTo(0);
+    w->lines()->setValue(QStringLiteral("ReturnStates"), kBack);
+    saveWith(*w, {}, true);
+    EXPECT_EQ(sqlvalue::toDateTime(db().scalar(QStringLiteral("SELECT ReturnDate FROM SendMaintainDetail"))),
+              QDateTime(QDate(2026, 12, 5), QTime(10, 30)));
+}
+
 TEST_P(SendFixture, ALineWhoseTicketWasDeletedSinceIsStillMarkedBack)
 {
     auto w = bill();

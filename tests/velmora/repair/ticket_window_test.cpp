@@ -292,6 +292,7 @@ TEST_P(TicketTest, DeleteAsksWithAWarningAndRightsGateTheCommands)
     app->dialogs.answer(Answer::Cancel);
     window->DeleteButton->click();
     EXPECT_EQ(app->dialogs.asked.last().icon, MsgIcon::Warning);
+    EXPECT_EQ(app->dialogs.asked.last().buttons, MsgButtons::OkCancelDefaultCancel); // Enter does not delete
     EXPECT_EQ(last(), QStringLiteral("是否确定删除？"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Maintain")), 1);
     refuse(QStringLiteral("Maintain"), QStringLiteral("DELETE"));
@@ -300,10 +301,28 @@ TEST_P(TicketTest, DeleteAsksWithAWarningAndRightsGateTheCommands)
     EXPECT_EQ(last(), QStringLiteral("该信息正被其它表单使用或网络出现故障，不能删除。"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("00000001")});
     allow(QStringLiteral("Maintain"));
+    // Delete asks wherever the focus is, typing in a search box too; 取消 leaves the typed text.
+    SearchBar *bar = window->search();
+    for (QLineEdit *e : {bar->edit(TFMaintain_form::OrderBox), bar->edit(TFMaintain_form::ImeiBox), bar->edit(TFMaintain_form::BuyerBox)}) {
+        e->setText(QStringLiteral("35"));
+        e->setCursorPosition(0);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{bar->edit(TFMaintain_form::OrderBox), bar->edit(TFMaintain_form::ImeiBox),
+                                                        bar->edit(TFMaintain_form::BuyerBox), bar->combo(TFMaintain_form::ModelBox),
+                                                        bar->check(TFMaintain_form::ImeiBox), window->DBGrid1->view()}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        app->dialogs.asked.clear();
+        app->dialogs.answer(Answer::Cancel);
+        focusOn(w);
+        QTest::keyClick(w, Qt::Key_Delete);
+        EXPECT_EQ(app->dialogs.texts(), QStringList{QStringLiteral("是否确定删除？")});
+    }
+    for (QLineEdit *e : {bar->edit(TFMaintain_form::OrderBox), bar->edit(TFMaintain_form::ImeiBox), bar->edit(TFMaintain_form::BuyerBox)})
+        EXPECT_EQ(e->text(), QStringLiteral("35"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Maintain")), 1);
     app->dialogs.answer(Answer::Ok);
-    // Delete in any control but a text box asks too.
-    focusOn(window->search()->check(TFMaintain_form::ImeiBox));
-    QTest::keyClick(window->search()->check(TFMaintain_form::ImeiBox), Qt::Key_Delete);
+    focusOn(bar->edit(TFMaintain_form::BuyerBox));
+    QTest::keyClick(bar->edit(TFMaintain_form::BuyerBox), Qt::Key_Delete);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Maintain")), 0);
     EXPECT_TRUE(listed().isEmpty());
 
@@ -317,6 +336,13 @@ TEST_P(TicketTest, DeleteAsksWithAWarningAndRightsGateTheCommands)
     QTest::keyClick(window->DBGrid1->view(), Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(window->DBGrid1->view(), Qt::Key_D, Qt::ControlModifier);
     QTest::keyClick(window->DBGrid1->view(), Qt::Key_Delete);
+    // Nothing to delete for a query-only user: Delete in a search box edits its text.
+    QLineEdit *order = window->search()->edit(TFMaintain_form::OrderBox);
+    order->setText(QStringLiteral("35"));
+    order->setCursorPosition(0);
+    focusOn(order);
+    QTest::keyClick(order, Qt::Key_Delete);
+    EXPECT_EQ(order->text(), QStringLiteral("5"));
     EXPECT_EQ(int(app->dialogs.asked.size()), asked);
     EXPECT_TRUE(app->dialogs.dialogsShown.isEmpty());
 }
