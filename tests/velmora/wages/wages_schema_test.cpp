@@ -34,9 +34,14 @@ TEST_P(WagesSchemaTest, SeededItemsComputeNetPay)
     for (const WageItemDef &d : defs)
         EXPECT_TRUE(Formula::check(SubstituteWageItems(ids, d.formula)).ok || d.entered()) << d.id.toStdString();
 
-    const WageRowResult row = ComputeWageRow(
-        defs, {{QStringLiteral("Wage01"), Money::fromUnits(3000)}, {QStringLiteral("Wage03"), Money::fromUnits(450)},
-               {QStringLiteral("Wage07"), Money::fromUnits(50)}});
+    // A new sheet row holds 0 in every item; the clerk's figures are typed over it.
+    WageValues sheet;
+    for (const QString &id : ids)
+        sheet.insert(id, Money());
+    sheet[QStringLiteral("Wage01")] = Money::fromUnits(3000);
+    sheet[QStringLiteral("Wage03")] = Money::fromUnits(450);
+    sheet[QStringLiteral("Wage07")] = Money::fromUnits(50);
+    const WageRowResult row = ComputeWageRow(defs, sheet);
     ASSERT_TRUE(row.ok) << row.error.toStdString();
     EXPECT_EQ(row.values[QStringLiteral("Wage20")], Money::fromUnits(3400));
 }
