@@ -223,7 +223,7 @@ Scalar Scalar::literal(QStringView text)
         if (negative)
             exponent = -exponent;
     }
-    mpz_class digits(mantissa.isEmpty() ? std::string("0") : mantissa.toStdString());
+    mpz_class digits(mantissa.isEmpty() ? std::string("0") : mantissa.toStdString(), 10);
     if (!point && !hasExponent) {
         if (digits <= INT_MAX)
             return checkedInt(digits);

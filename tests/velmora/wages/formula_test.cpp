@@ -67,6 +67,8 @@ TEST(Formula, ChecksAsTheServerComputed)
         {"/* a /* nested */ comment */ 2", "2"},
         {"/* not closed 1", nullptr},
         {".5+5.", "5.5"},
+        {"0.08+.059", "0.139"},
+        {"012", "12"},
         {"", nullptr},
         {"   ", nullptr},
         {"(1", nullptr},
