@@ -224,4 +224,8 @@ public:
     BOOL OnInitDialog() override;
     void WriteValues() override;
     BOOL OnCommand(unsigned id, int code) override;
+
+private:
+    bool m_regasmRead = false;
+    bool m_installUtilRead = false;
 };

@@ -140,13 +140,14 @@ BOOL CDotNet::OnInitDialog()
         scan->setCurrentIndex(value == 1 || value == 2 ? value : 0);
         SetButtonIcon(IDC_BROWSE_REGASM, IDI_BROWSE);
         SetButtonIcon(IDC_BROWSE_INSTALLUTILLIB, IDI_BROWSE);
-        // These two are read without a check, as the IDE has always done.
+        // These two reads are not reported, as the IDE has always done; a
+        // path that could not be read is remembered so OK leaves it alone.
         IExtraSettings *extra = sheet->m_extraSettings;
-        CComBSTR text;
-        (void)extra->get_RegasmPath(&text);
-        SetText(IDC_REGASM_PATH, FromBstr(text));
-        (void)extra->get_InstallUtilLibPath(&text);
-        SetText(IDC_INSTALLUTILLIB_PATH, FromBstr(text));
+        CComBSTR regasm, installUtil;
+        m_regasmRead = SUCCEEDED(extra->get_RegasmPath(&regasm));
+        SetText(IDC_REGASM_PATH, m_regasmRead ? FromBstr(regasm) : QString());
+        m_installUtilRead = SUCCEEDED(extra->get_InstallUtilLibPath(&installUtil));
+        SetText(IDC_INSTALLUTILLIB_PATH, m_installUtilRead ? FromBstr(installUtil) : QString());
         m_loaded = true;
     }
     KR_CATCH_ALL
@@ -161,9 +162,11 @@ void CDotNet::WriteValues()
         const int index = Combo(IDC_SCAN_AT_BUILD)->currentIndex();
         CheckHost(o->put_DotNetScanAtBuild(index == 1 || index == 2 ? index : 0), o, IID_IOptionSettings);
         IExtraSettings *extra = sheet->m_extraSettings;
-        CheckHost(extra->put_RegasmPath(ToBstr(Text(IDC_REGASM_PATH))), extra, IID_IExtraSettings);
-        CheckHost(extra->put_InstallUtilLibPath(ToBstr(Text(IDC_INSTALLUTILLIB_PATH))), extra,
-                  IID_IExtraSettings);
+        // An unread path is written only once the user has put one in.
+        if (const QString path = Text(IDC_REGASM_PATH); m_regasmRead || !path.isEmpty())
+            CheckHost(extra->put_RegasmPath(ToBstr(path)), extra, IID_IExtraSettings);
+        if (const QString path = Text(IDC_INSTALLUTILLIB_PATH); m_installUtilRead || !path.isEmpty())
+            CheckHost(extra->put_InstallUtilLibPath(ToBstr(path)), extra, IID_IExtraSettings);
     }
     KR_CATCH_ALL
 }

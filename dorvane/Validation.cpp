@@ -99,7 +99,7 @@ BOOL CValidation::OnInitDialog()
         QString msmChoice = msmSuite;
         if (const QString stored = FromBstr(text); !stored.isEmpty()) {
             SetCheck(IDC_MSM_VALIDATION, VARIANT_TRUE);
-            if (stored != m_mergemod)
+            if (!sameFile(stored, m_mergemod))
                 addString(msm, msmChoice = stored);
         } else {
             msm->setEnabled(false);

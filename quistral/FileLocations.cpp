@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
@@ -33,10 +35,11 @@ void BuildFileLocations(QWidget *page)
             QStringLiteral(":/quistral/art/datafiles.png"), kNoId,
             QStringLiteral("If the Windows Installer Database has application files compressed into cab files, the "
                            "wizard extracts these files and places them in the location specified below."));
-    label(v, kNoId, QStringLiteral("&Data File Location"));
+    QLabel *dataLabel = label(v, kNoId, QStringLiteral("&Data File Location"));
     auto *row = new QHBoxLayout;
     v->addLayout(row);
-    edit(row, IDC_DATA_FOLDER);
+    // The edit sits in a row of its own, so the label is told where to lead.
+    buddy(dataLabel, edit(row, IDC_DATA_FOLDER));
     button(row, IDC_BROWSE_DATA, QString());
     v->addStretch(1);
 }

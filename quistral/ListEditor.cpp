@@ -95,8 +95,6 @@ bool SECListBoxEditor::Attach(QWidget *page, int listId, unsigned flags)
     }
     m_list->installEventFilter(this);
     EnsureSpare();
-    if (m_list->currentRow() < 0 && m_list->count() > 0)
-        m_list->setCurrentRow(0);
     Tell(LBN_SELCHANGE);
     m_strip->show();
     return true;
@@ -119,6 +117,21 @@ void SECListBoxEditor::EnsureSpare()
         return;
     if (m_list->count() == 0 || !m_list->item(m_list->count() - 1)->text().isEmpty())
         m_list->addItem(QString());
+}
+
+QWidget *SECListBoxEditor::PageNeighbour(bool next) const
+{
+    // The list's own parts (the viewport, the closing edit) are no stop; the
+    // walk goes round the chain, so it wraps within the page.
+    QWidget *window = m_list->window();
+    for (QWidget *w = next ? m_list->nextInFocusChain() : m_list->previousInFocusChain(); w && w != m_list;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (!m_page->isAncestorOf(w) || m_list->isAncestorOf(w) || w->focusProxy())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window))
+            return w;
+    }
+    return nullptr;
 }
 
 void SECListBoxEditor::Tell(int code)
@@ -262,8 +275,7 @@ bool SECListBoxEditor::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Backtab: {
             const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
             EndEdit(End::Commit);
-            QWidget *target = next ? m_list->nextInFocusChain() : m_list->previousInFocusChain();
-            if (target)
+            if (QWidget *target = PageNeighbour(next))
                 target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

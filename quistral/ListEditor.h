@@ -69,6 +69,8 @@ private:
     void EndEdit(End how);
     void EnsureSpare();
     bool IsSpare(int row) const;
+    // The control of the page that Tab (or Shift+Tab) reaches from the list.
+    QWidget *PageNeighbour(bool next) const;
     void Tell(int code);
 
     QWidget *m_page = nullptr;

@@ -27,12 +27,15 @@ void BuildMSTFile(QWidget *page)
 {
     auto *v = new QVBoxLayout(page);
     label(v, kNoId, QStringLiteral("Provide the name of the MSI file to which the transform will be applied."));
-    label(v, kNoId, QStringLiteral("&MST File Name"));
+    QLabel *mstLabel = label(v, kNoId, QStringLiteral("&MST File Name"));
     label(v, IDC_MST_FILE, QString());
-    label(v, kNoId, QStringLiteral("&Base MSI File Name"));
+    QLabel *baseLabel = label(v, kNoId, QStringLiteral("&Base MSI File Name"));
     auto *row = new QHBoxLayout;
     v->addLayout(row);
-    edit(row, IDC_BASE_MSI);
+    // The transform's name is display only: both labels lead to the base package.
+    QLineEdit *base = edit(row, IDC_BASE_MSI);
+    buddy(mstLabel, base);
+    buddy(baseLabel, base);
     button(row, IDC_BROWSE_BASE, QStringLiteral("..."));
     v->addStretch(1);
 }

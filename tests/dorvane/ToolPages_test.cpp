@@ -172,14 +172,56 @@ TEST_F(OptionsTest, DotNetScanSetting)
             callsStartingWith("OptionSettings.put_DotNetScanAtBuild"),
             std::vector<std::string>{std::string("OptionSettings.put_DotNetScanAtBuild(") + c.written + ")"});
     }
-    // The two tool paths are read without a check: a failure leaves the edit empty and the page goes on.
-    host->failOn("ExtraSettings.get_RegasmPath", MAKE_HRESULT(1, FACILITY_ITF, 2000), "no");
-    host->setValue("InstallUtilLibPath", "/fw/InstallUtilLib.dll");
-    runPage(QStringLiteral(".NET"), [&](CKRPropertyPageEx *page) {
-        EXPECT_EQ(page->GetEditControl(IDC_INSTALLUTILLIB_PATH)->text(),
-                  QStringLiteral("/fw/InstallUtilLib.dll"));
-    });
-    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(OptionsTest, DotNetPathsThatCouldNotBeReadStayStored)
+{
+    // The reads go unreported; OK writes the rest of the page, and an unread
+    // path only when the user has put one in.
+    struct Case {
+        const char *failing;
+        const char *typedRegasm, *typedInstallUtil;
+        const char *regasmAfter, *installUtilAfter;
+        std::vector<std::string> pathWrites;
+    } cases[] = {
+        {"ExtraSettings.get_RegasmPath", nullptr, nullptr, "/old/Regasm.exe", "/fw/InstallUtilLib.dll",
+         {"ExtraSettings.put_InstallUtilLibPath(\"/fw/InstallUtilLib.dll\")"}},
+        {"ExtraSettings.get_InstallUtilLibPath", nullptr, nullptr, "/fw/Regasm.exe", "/old/InstallUtilLib.dll",
+         {"ExtraSettings.put_RegasmPath(\"/fw/Regasm.exe\")"}},
+        {"ExtraSettings.get_RegasmPath", "/new/Regasm.exe", "", "/new/Regasm.exe", "",
+         {"ExtraSettings.put_RegasmPath(\"/new/Regasm.exe\")", "ExtraSettings.put_InstallUtilLibPath(\"\")"}},
+    };
+    for (unsigned code : {2000u, 1999u}) {
+        for (const auto &c : cases) {
+            host->clearFailures();
+            host->setValue("DotNetScanAtBuild", "1");
+            const bool regasmFails = std::string(c.failing) == "ExtraSettings.get_RegasmPath";
+            host->setValue("RegasmPath", regasmFails ? "/old/Regasm.exe" : "/fw/Regasm.exe");
+            host->setValue("InstallUtilLibPath",
+                           regasmFails ? "/fw/InstallUtilLib.dll" : "/old/InstallUtilLib.dll");
+            host->failOn(c.failing, MAKE_HRESULT(1, FACILITY_ITF, code), "Settings store is locked");
+            const PageRun run = runPage(QStringLiteral(".NET"), [&](CKRPropertyPageEx *page) {
+                QLineEdit *regasm = page->GetEditControl(IDC_REGASM_PATH),
+                          *installUtil = page->GetEditControl(IDC_INSTALLUTILLIB_PATH);
+                // The failed read shows nothing, not the other path.
+                EXPECT_EQ(regasm->text(), regasmFails ? QString() : QStringLiteral("/fw/Regasm.exe"));
+                EXPECT_EQ(installUtil->text(), regasmFails ? QStringLiteral("/fw/InstallUtilLib.dll") : QString());
+                if (c.typedRegasm)
+                    regasm->setText(QString::fromUtf8(c.typedRegasm));
+                if (c.typedInstallUtil)
+                    installUtil->setText(QString::fromUtf8(c.typedInstallUtil));
+            });
+            EXPECT_TRUE(run.closed);
+            EXPECT_EQ(callsStartingWith("OptionSettings.put_DotNetScanAtBuild"),
+                      std::vector<std::string>{"OptionSettings.put_DotNetScanAtBuild(1)"});
+            EXPECT_EQ(callsStartingWith("ExtraSettings.put_"), c.pathWrites) << c.failing << " " << code;
+            EXPECT_EQ(host->text("RegasmPath"), QString::fromUtf8(c.regasmAfter)) << c.failing << " " << code;
+            EXPECT_EQ(host->text("InstallUtilLibPath"), QString::fromUtf8(c.installUtilAfter))
+                << c.failing << " " << code;
+            EXPECT_TRUE(dialogs.messages().empty()) << code;
+            EXPECT_TRUE(logText().isEmpty()) << code;
+        }
+    }
 }
 
 TEST_F(OptionsTest, ToolBrowseButtons)

@@ -74,7 +74,7 @@ TEST_F(ValidationPage, FirstDisplayFillsAndSelectsTheLists)
         QString msmShown;
         bool msmOn;
     } cases[] = {
-        // The darice and logo paths match without regard to case, mergemod exactly.
+        // The standard paths match without regard to case.
         {val + "/DARICE.CUB",
          val + "/mergemod.cub",
          "",
@@ -90,8 +90,8 @@ TEST_F(ValidationPage, FirstDisplayFillsAndSelectsTheLists)
          {kBrowse, kFull, kLogo},
          kLogo,
          true,
-         {kBrowse, kMsm, val + "/MERGEMOD.CUB"},
-         val + "/MERGEMOD.CUB",
+         {kBrowse, kMsm},
+         kMsm,
          true},
         {"", "", "", {kBrowse, kFull, kLogo}, kFull, false, {kBrowse, kMsm}, kMsm, false},
         // A stored custom suite is listed once even when it is also a module.
@@ -179,6 +179,25 @@ TEST_F(ValidationPage, CustomSuiteIsRegisteredOnEveryOk)
                                                    "OptionSettings.put_MsmValidationCub(" + path + ")"};
         EXPECT_EQ(run.ok, expected) << round;
         EXPECT_EQ(host->text("ValidationModules"), own) << "one entry per path";
+    }
+}
+
+TEST_F(ValidationPage, StandardSuiteInOtherCaseIsNoModule)
+{
+    host->setValue("PackageValidationCub", val + "/Darice.CUB");
+    host->setValue("MsmValidationCub", val + "/MERGEMOD.CUB");
+    host->setValue("ValidationModules", own);
+    for (int round = 0; round < 3; ++round) {
+        const PageRun run = runPage(QStringLiteral("Validation"), [&](CKRPropertyPageEx *page) {
+            EXPECT_EQ(combo(page, IDC_PACKAGE_CUB)->currentText(), kFull) << round;
+            EXPECT_EQ(combo(page, IDC_MSM_CUB)->currentText(), kMsm) << round;
+        });
+        for (const auto &call : run.ok)
+            EXPECT_TRUE(call.rfind("ValidationModule.", 0) != 0 && call.rfind("ValidationModules.Add", 0) != 0)
+                << round << ": " << call;
+        EXPECT_EQ(host->text("ValidationModules"), own) << round;
+        EXPECT_EQ(host->text("PackageValidationCub"), val + "/darice.cub") << round;
+        EXPECT_EQ(host->text("MsmValidationCub"), val + "/mergemod.cub") << round;
     }
 }
 

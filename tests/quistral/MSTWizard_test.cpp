@@ -251,6 +251,44 @@ TEST_F(MstTest, ListEditorKeys)
     }
 }
 
+TEST_F(MstTest, LabelsLeadToTheBasePackageAndTabLeavesTheList)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char *reached; // the page's control that gets the focus
+    } cases[] = {{Qt::Key_Tab, Qt::NoModifier, "New"}, {Qt::Key_Backtab, Qt::ShiftModifier, "Move Down"}};
+    for (const Case &c : cases) {
+        MstStrings s{CComBSTR("m.mst"), CComBSTR("c:\\b.msi"), CComBSTR("x|y")};
+        showMst(s, [&](CKRPropertySheetEx *sheet) {
+            sheet->PressButton(ID_WIZNEXT);
+            CKRPropertyPageEx *info = sheet->GetActivePage();
+            // 232 only shows the transform: both labels lead to the base package.
+            EXPECT_EQ(buddyOf(info, "&MST File Name"), info->GetDlgItem(kBaseMsi));
+            EXPECT_EQ(buddyOf(info, "&Base MSI File Name"), info->GetDlgItem(kBaseMsi));
+
+            sheet->PressButton(ID_WIZNEXT);
+            auto *list = qobject_cast<QListWidget *>(sheet->GetActivePage()->GetDlgItem(kTransformList));
+            ASSERT_NE(list, nullptr);
+            EXPECT_TRUE(list->selectedItems().isEmpty()) << "attaching selects no line";
+            list->setFocus();
+            list->setCurrentRow(1);
+            key(list, Qt::Key_F2);
+            auto *edit = list->findChild<QLineEdit *>("inPlaceEdit");
+            ASSERT_NE(edit, nullptr);
+            edit->insert("2");
+            key(edit, c.key, c.mods);
+            EXPECT_EQ(lines(list), QStringList({"x", "y2", ""})) << "the edit ends as with Enter";
+            EXPECT_FALSE(edit->isVisible());
+            QWidget *focus = sheet->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus->objectName().toStdString(), c.reached) << c.key;
+            EXPECT_TRUE(sheet->GetActivePage()->isAncestorOf(focus)) << c.key;
+            dialogs.messageAnswers = {IDYES};
+        });
+    }
+}
+
 TEST_F(MstTest, MovesKeepItemDataAndButtonsHaveTips)
 {
     MstStrings s{CComBSTR("m.mst"), CComBSTR("c:\\b.msi"), CComBSTR("x|y")};

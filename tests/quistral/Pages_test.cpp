@@ -41,6 +41,9 @@ TEST_F(WizardTest, PagesShowTheirTextsFontsAndFirstValues)
         EXPECT_EQ(text(page, kProjectName), QStringLiteral("Project3"));
         EXPECT_EQ(text(page, kDataFolder), projectFolder() + "/Project3/Files");
         EXPECT_FALSE(qobject_cast<QPushButton *>(page->GetDlgItem(kBrowseData))->icon().isNull());
+        // Alt+P and Alt+D lead to their edits.
+        EXPECT_EQ(buddyOf(page, "&Project Name"), page->GetDlgItem(kProjectName));
+        EXPECT_EQ(buddyOf(page, "&Data File Location"), page->GetDlgItem(kDataFolder));
         EXPECT_FALSE(sheet->findChild<QWidget *>(QString::number(ID_WIZNEXT))->isEnabled());
         EXPECT_TRUE(sheet->findChild<QWidget *>(QString::number(ID_WIZFINISH))->isEnabled());
 

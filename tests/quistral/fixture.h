@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -163,6 +164,15 @@ protected:
         page->GetEditControl(unsigned(id))->setText(text);
     }
     static QString text(CKRPropertyPageEx *page, int id) { return page->GetEditControl(unsigned(id))->text(); }
+    // The control a label's Alt key leads to, or null ("label missing" fails).
+    static QWidget *buddyOf(QWidget *page, const QString &caption)
+    {
+        for (QLabel *l : page->findChildren<QLabel *>())
+            if (l->text() == caption)
+                return l->buddy();
+        ADD_FAILURE() << "no label " << caption.toStdString();
+        return nullptr;
+    }
 
     // The host calls from the first one starting with `from`.
     std::vector<std::string> callsFrom(const std::string &from) const
