@@ -8,6 +8,7 @@
 #include "keys.h"
 #include "tfdata.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -90,6 +91,10 @@ TFSetup_commodity::TFSetup_commodity(AppContext &app, QWidget *parent)
     keys()->bindCtrl(Qt::Key_F, [this] { find(); });
     keys()->bindCtrl(Qt::Key_E, [this] { exportList(); });
     keys()->bindDelete([this] { deleteGoods(); });
+    // Delete presses 删除 in the search boxes too (the shared keys leave it to
+    // the text there); the question comes first.
+    for (int i = 0; i < 2; ++i)
+        search_->edit(i)->installEventFilter(this);
 
     tree_->build();
 }
@@ -99,6 +104,19 @@ TFSetup_commodity::~TFSetup_commodity()
     ADOMerchandise->beforePost = nullptr;
     ADOMerchandise->onNewRecord = nullptr;
     disconnect(tree_, nullptr, this, nullptr);
+}
+
+bool TFSetup_commodity::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && search_ && (watched == search_->edit(0) || watched == search_->edit(1))) {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        // Without the right to delete the key stays the box's own.
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && DeleteButton->isEnabled()) {
+            deleteGoods();
+            return true;
+        }
+    }
+    return ListWindow::eventFilter(watched, e);
 }
 
 void TFSetup_commodity::listCategory(const QString &code)

@@ -23,6 +23,9 @@ public:
     void printList();
     void exportList();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
     void listCategory(const QString &code);
     void showDialog();
@@ -30,7 +33,7 @@ private:
     DataSet *ADOMerchandise;
     LevelTree *tree_;
     DBGrid *grid_;
-    SearchBar *search_;
+    SearchBar *search_ = nullptr;
 };
 
 // One goods row of the catalogue; 确定 on a new row starts the next one.

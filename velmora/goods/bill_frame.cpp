@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +124,28 @@ FormKeys *BillFrame::connectCommon(bool ctrlNAdds)
     keys->bindDelete(slot(
         d, this, [this] { deleteLine(); }, guard::Failure::Delete));
     return keys;
+}
+
+void BillFrame::deleteFromTextBoxes()
+{
+    deleteFromTextBoxes_ = true;
+    for (QLineEdit *box : findChildren<QLineEdit *>())
+        if (!DBGridEh1->isAncestorOf(box))
+            box->installEventFilter(this);
+}
+
+bool BillFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (deleteFromTextBoxes_ && event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched) &&
+        !DBGridEh1->isAncestorOf(static_cast<QWidget *>(watched))) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            guard::run(
+                app_.dialogs, this, [this] { deleteLine(); }, guard::Failure::Delete);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void BillFrame::resolveClerk()

@@ -79,6 +79,11 @@ protected:
     // Posts the line being edited; false when its check refused it.
     bool postEditedLine();
     void setPasswordPending() { passwordFlag_ = true; }
+    // Delete presses 删除 in the window's text boxes too (the shared keys
+    // leave it to the text there); the grid's cell editors keep it. Called
+    // once the window's boxes are made.
+    void deleteFromTextBoxes();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
@@ -99,4 +104,5 @@ private:
     bool confirmClose();
 
     bool closing_ = false;
+    bool deleteFromTextBoxes_ = false;
 };

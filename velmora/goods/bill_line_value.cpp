@@ -7,6 +7,8 @@
 #include "stock_value.h"
 #include "tfdata.h"
 
+#include <algorithm>
+
 namespace {
 
 int storehouseIdOf(Database &db, const QString &name)
@@ -43,11 +45,11 @@ void setValueQuietly(DataSet &ds, int row, Money cost)
     ds.setValueQuietly(row, QStringLiteral("TotalCost"), QVariant::fromValue(cost));
 }
 
-void revalueFrom(Database &db, DataSet &ds, const GoodsBillKind &kind, int storehouseId, int first, const QString &onlyGoods)
+void revalueFrom(Database &db, DataSet &ds, const GoodsBillKind &kind, int storehouseId, int first)
 {
     for (int r = first; r < ds.recordCount(); ++r) {
         const store::StockOutLine line = lineAt(ds, r, storehouseId);
-        if (line.merchandiseId.isEmpty() || (!onlyGoods.isEmpty() && line.merchandiseId != onlyGoods))
+        if (line.merchandiseId.isEmpty())
             continue;
         const store::LineValue v =
             store::ValueStockLine(db, line, claimedBefore(ds, r, line.merchandiseId), kind.requireCostLayers);
@@ -72,12 +74,15 @@ bool valueLineFromLayers(AppContext &app, QWidget *parent, DataSet &lines, const
     }
     lines.setValue(QStringLiteral("Cost"), QVariant::fromValue(v.cost));
     lines.setValue(QStringLiteral("TotalCost"), QVariant::fromValue(v.cost));
-    revalueFrom(db, lines, kind, storehouseId, row + 1, line.merchandiseId);
+    // Every later line: those of this goods and those of the goods the line
+    // may have held before now start after other units.
+    revalueFrom(db, lines, kind, storehouseId, row + 1);
     return true;
 }
 
-void revalueLines(AppContext &app, DataSet &lines, const GoodsBillKind &kind, const QString &storehouseName)
+void revalueLines(AppContext &app, DataSet &lines, const GoodsBillKind &kind, const QString &storehouseName,
+                  int firstRow)
 {
     Database &db = app.data.ADOConnection1;
-    revalueFrom(db, lines, kind, storehouseIdOf(db, storehouseName), 0, {});
+    revalueFrom(db, lines, kind, storehouseIdOf(db, storehouseName), std::max(firstRow, 0));
 }

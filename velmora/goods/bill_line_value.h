@@ -12,9 +12,11 @@ struct GoodsBillKind;
 
 // Values the current line of `lines` when it is stored. A goods (or handset)
 // not in the warehouse is told with the two-blank refusal and gives false.
-// Later lines of the same goods are valued again.
+// The later lines are valued again (the line may have changed its goods or units).
 bool valueLineFromLayers(AppContext &app, QWidget *parent, DataSet &lines, const GoodsBillKind &kind,
                          const QString &storehouseName);
 
-// Values every stored line again, silently (the header warehouse changed).
-void revalueLines(AppContext &app, DataSet &lines, const GoodsBillKind &kind, const QString &storehouseName);
+// Values the stored lines from `firstRow` on again, silently (the header
+// warehouse changed, or a line before them was deleted).
+void revalueLines(AppContext &app, DataSet &lines, const GoodsBillKind &kind, const QString &storehouseName,
+                  int firstRow = 0);

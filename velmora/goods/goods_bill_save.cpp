@@ -156,7 +156,12 @@ void postOnce(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill,
         if (kind.flow == StockFlow::None)
             continue;
         const QString goods = sqlvalue::toString(value(row, "MerchandiseID")).trimmed();
-        const QString imei = sqlvalue::toString(value(row, "IMEI")).trimmed();
+        // The line and its handset in the ledger hold the same text, whoever
+        // filled the line.
+        const QVariant typed = value(row, "IMEI");
+        const QString imei = sqlvalue::toString(typed).trimmed();
+        if (!typed.isNull() && imei != sqlvalue::toString(typed))
+            lines.setValueQuietly(row, QStringLiteral("IMEI"), imei);
         const int amount = int(sqlvalue::toInt(value(row, "Amount")));
         const QString name = sqlvalue::toString(value(row, "MerchandiseName"));
         if (kind.flow == StockFlow::In) {

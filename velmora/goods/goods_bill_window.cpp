@@ -127,6 +127,7 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     DialogService &d = app_.dialogs;
     using guard::slot;
     FormKeys *keys = connectCommon(true);
+    deleteFromTextBoxes();
     connect(BatchButton, &QPushButton::clicked, this, slot(d, this, [this] { batchAdd(); }));
     connect(SelectButton, &QPushButton::clicked, this, slot(d, this, [this] {
         QString id, name;
@@ -326,11 +327,14 @@ void TFGoodsBill::deleteLine()
 {
     if (!mayDeleteLine(lines_->isEmpty()))
         return;
+    const int row = lines_->recNo();
     try {
         lines_->remove();
     } catch (const DbError &) {
         app_.dialogs.error(this, QStringLiteral("该信息正被其它表单使用或网络出现故障，不能删除。"));
     }
+    if (kind_.valuedFromLayers) // the later lines take the units the deleted one claimed
+        revalueLines(app_, *lines_, kind_, ComboBox1->currentText(), row);
     recomputeTotal();
 }
 

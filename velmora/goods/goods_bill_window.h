@@ -35,6 +35,9 @@ public:
     // added, changed and deleted lines and the window then holds a new bill.
     bool openSaved(const QString &number);
     bool isModifying() const { return !savedNumber_.isEmpty(); }
+    // What the save writes as the bill's date: a changed bill keeps its time of
+    // day while its date stays, otherwise the date shown at the current time.
+    QDateTime billDateTime() const;
     // Leaves the lines being edited in the data set (a picker filling lines).
     bool storeLine() { return storeEditedLine(false); }
 

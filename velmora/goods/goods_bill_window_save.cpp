@@ -89,10 +89,7 @@ bool TFGoodsBill::writeBill()
 
     GoodsBillHeader h;
     h.orderId = Enumber->text().trimmed();
-    // A changed bill keeps its time of day while its date stays.
-    h.date = isModifying() && savedDate_.date() == DateTimePicker1->date()
-                 ? savedDate_
-                 : QDateTime(DateTimePicker1->date(), app_.clock.now().time());
+    h.date = billDateTime();
     h.partnerName = Edit1->text().trimmed();
     h.clientId = partnerId_;
     h.storehouseName = ComboBox1->currentText();
@@ -154,6 +151,13 @@ void TFGoodsBill::startNewBill()
     openLines();
     Edit4->clear();
     DBGridEh1->focusField(kind_.goodsLines() ? QStringLiteral("MerchandiseID") : kind_.columns.value(1).field);
+}
+
+QDateTime TFGoodsBill::billDateTime() const
+{
+    return isModifying() && savedDate_.date() == DateTimePicker1->date()
+               ? savedDate_
+               : QDateTime(DateTimePicker1->date(), app_.clock.now().time());
 }
 
 bool TFGoodsBill::changesPending() const { return isModifying() && lines_->hasPendingUpdates(); }

@@ -267,6 +267,38 @@ TEST_P(CommodityTest, DeletingGoodsAsksAndPrintingAndExportShowTheList)
     EXPECT_EQ(window->goods()->recordCount(), 0);
 }
 
+// Delete in a search box presses 删除 as anywhere in the window, after its
+// question; with query rights only it stays the box's own key.
+TEST_P(CommodityTest, DeleteInASearchBoxAsksToDeleteTheGoods)
+{
+    category(QStringLiteral("001"), QStringLiteral("手机"), QString());
+    goods(QStringLiteral("M001"), QStringLiteral("翻盖机"), QStringLiteral("001"));
+    goods(QStringLiteral("M002"), QStringLiteral("直板机"), QStringLiteral("001"));
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full rights" : "query rights");
+        open(full);
+        select(QStringLiteral("手机"));
+        QLineEdit *box = window->search()->edit(1);
+        box->setText(QStringLiteral("翻盖"));
+        box->setCursorPosition(0);
+        focusOn(box);
+        if (full) {
+            app->dialogs.answer(Answer::Cancel);
+            QTest::keyClick(box, Qt::Key_Delete);
+            EXPECT_EQ(last(), QStringLiteral("是否确定删除？"));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Merchandise")), 2);
+            EXPECT_EQ(box->text(), QStringLiteral("翻盖"));
+            app->dialogs.answer(Answer::Ok);
+            QTest::keyClick(box, Qt::Key_Delete);
+            EXPECT_EQ(window->goods()->recordCount(), 1);
+        } else {
+            QTest::keyClick(box, Qt::Key_Delete);
+            EXPECT_EQ(box->text(), QStringLiteral("盖"));
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Merchandise")), 1);
+    }
+}
+
 TEST_P(CommodityTest, QueryRightsOnlyDisableEditing)
 {
     category(QStringLiteral("001"), QStringLiteral("手机"), QString());

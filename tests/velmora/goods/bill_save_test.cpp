@@ -134,6 +134,48 @@ TEST_P(BillSaveWidthTest, OverLongTextInAnyColumnIsRefusedNamingIt)
 
 VELMORA_ON_BOTH_ENGINES(BillSaveWidthTest);
 
+class BillSaveImeiTest : public testing::TestWithParam<Engine> {};
+
+// A handset typed with blanks around it, saved without the window: the bill
+// line and the ledger hold the same trimmed IMEI through stock-in, transfer
+// and sale, so the handset is found by its line.
+TEST_P(BillSaveImeiTest, APaddedImeiIsStoredTrimmedOnTheLineAndInTheLedger)
+{
+    ScratchDatabase s(GetParam());
+    prepareShop(s.db());
+    s->exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('二仓')"));
+    const int shop = shopId(s.db());
+    const int second = s->scalar(QStringLiteral("SELECT max(StorehouseID) FROM Storehouse")).toInt();
+    struct Step {
+        const char *name;
+        const GoodsBillKind &kind;
+        const char *partner;
+        const char *typed;
+        int from, to;
+        int holder; // the warehouse holding the handset afterwards, 0: none
+    };
+    const Step steps[] = {
+        {"purchase", purchaseBill(), "S1", "  860001  ", shop, 0, shop},
+        {"transfer", transferBill(), "", "\t860001 ", shop, second, second},
+        {"sale", salesBill(), "K1", " 860001", second, 0, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        ResolvedBill bill = billFor(s.db(), "00000001", step.partner);
+        bill.storehouseId = step.from;
+        bill.toStorehouseId = step.to;
+        bill.header.receiverId = QStringLiteral("E1");
+        ASSERT_NO_THROW(save(s.db(), step.kind, bill, {Line(QStringLiteral("G1"), 1, QStringLiteral("IMEI"), QString::fromLatin1(step.typed))}));
+        EXPECT_EQ(s->scalar(QStringLiteral("SELECT IMEI FROM %1").arg(step.kind.detailTable)).toString(), QStringLiteral("860001"));
+        const RowSet held = s->query(QStringLiteral("SELECT SM.StorehouseID FROM StockDetail SD JOIN StockMaster SM ON SM.RecordID = SD.OrderID "
+                                                    "WHERE SD.IMEI = '860001'"));
+        EXPECT_EQ(held.isEmpty() ? 0 : held.value(0, 0).toInt(), step.holder);
+        EXPECT_EQ(s->scalar(QStringLiteral("SELECT count(*) FROM StockDetail WHERE IMEI <> '' AND IMEI <> '860001'")).toInt(), 0);
+    }
+}
+
+VELMORA_ON_BOTH_ENGINES(BillSaveImeiTest);
+
 // Two workstations saving at the same moment on PostgreSQL. A third
 // connection holds a lock both saves need, so that both are under way and
 // waiting when it lets go: the order in which each save takes its locks then

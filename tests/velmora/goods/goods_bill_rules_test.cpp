@@ -7,6 +7,7 @@
 #include "select_partner.h"
 
 #include <QAbstractItemView>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -288,6 +289,39 @@ TEST_P(GoodsBillRulesTest, BatchEntryRefusesAPriceThatIsNoNumber)
     });
     w->batchAdd();
     EXPECT_EQ(w->lines()->recordCount(), 0);
+}
+
+// Delete presses 删除 wherever the focus is, text boxes included: after its
+// question, and a box keeps its text whatever the answer.
+TEST_P(GoodsBillRulesTest, DeleteAsksToDeleteTheLineWhereverTheFocusIs)
+{
+    auto w = purchase();
+    w->show();
+    focusOn(w->Edit4);
+    QTest::keyClick(w->Edit4, Qt::Key_Delete);
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("没有记录可以删除。"));
+    w->Edit4->setText(QStringLiteral("货款"));
+    const QList<QWidget *> boxes{w->Enumber, w->Edit1, w->Edit4, w->NumEdit1, w->ComboBox2, w->ComboBox1, w->DateTimePicker1};
+    for (int i = 0; i < boxes.size(); ++i)
+        line(*w, "CABLE", 1, "10");
+    for (QWidget *box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        auto *edit = qobject_cast<QLineEdit *>(box);
+        if (edit)
+            edit->setCursorPosition(0);
+        const QString text = edit ? edit->text() : QString();
+        const int lines = w->lines()->recordCount();
+        focusOn(box);
+        app->dialogs.answer(Answer::Cancel);
+        QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("是否确定删除？"));
+        EXPECT_EQ(w->lines()->recordCount(), lines);
+        if (edit)
+            EXPECT_EQ(edit->text(), text);
+        app->dialogs.answer(Answer::Ok);
+        QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_EQ(w->lines()->recordCount(), lines - 1);
+    }
 }
 
 VELMORA_ON_BOTH_ENGINES(GoodsBillRulesTest);

@@ -210,6 +210,83 @@ TEST_P(MoreBillsTest, IssuingLinesTakeConsecutiveOldestUnits)
     }
 }
 
+// Two lines of one unit of the layers 100 and 120; the first is deleted or
+// takes other goods: the other line now costs 100, and the bill's total (and
+// on the purchase return the amount settled or left owing) is what the save
+// takes out.
+TEST_P(MoreBillsTest, LinesAfterADeletedOrChangedLineAreValuedAgain)
+{
+    struct Case {
+        const char *name;
+        std::function<TFGoodsBill *(AppContext &)> make;
+        const char *partner;
+        bool changeGoods;    // false: the first line is deleted
+        const char *settled; // typed settled amount, nullptr: the default
+        Money supplier;      // the supplier's balance after the save
+    };
+    auto untread = [](AppContext &a) -> TFGoodsBill * { return new TFGoods_stock_untread(a); };
+    auto loss = [](AppContext &a) -> TFGoodsBill * { return new TFGoods_loss(a); };
+    auto confer = [](AppContext &a) -> TFGoodsBill * { return new TFGoods_confer(a); };
+    const Case cases[] = {
+        {"purchase return, deleted", untread, "供应商甲", false, nullptr, Money()},
+        {"purchase return, deleted, part settled", untread, "供应商甲", false, "30", Money::fromUnits(-70)},
+        {"purchase return, other goods", untread, "供应商甲", true, nullptr, Money()},
+        {"loss, deleted", loss, nullptr, false, nullptr, Money()},
+        {"loss, other goods", loss, nullptr, true, nullptr, Money()},
+        {"gift given, deleted", confer, "客户乙", false, nullptr, Money()},
+        {"gift given, other goods", confer, "客户乙", true, nullptr, Money()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        receive(kShop, "CABLE", 1, 100);
+        receive(kShop, "CABLE", 1, 120);
+        receive(kShop, "PHONE", 1, 1000);
+        std::unique_ptr<TFGoodsBill> w(c.make(app->ctx));
+        w->show();
+        if (c.partner)
+            w->Edit1->setText(QString::fromUtf8(c.partner));
+        ASSERT_TRUE(line(*w, "CABLE", 1));
+        ASSERT_TRUE(line(*w, "CABLE", 1));
+        ASSERT_EQ(lineCost(*w, 1), Money::fromUnits(120));
+        w->lines()->moveTo(0);
+        if (c.changeGoods) {
+            w->setLineGoods(QStringLiteral("PHONE"));
+            ASSERT_TRUE(w->storeLine());
+            EXPECT_EQ(lineCost(*w, 0), Money::fromUnits(1000));
+        } else {
+            app->dialogs.answer(Answer::Ok);
+            QTest::mouseClick(w->DeleteButton, Qt::LeftButton);
+            EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("是否确定删除？"));
+            ASSERT_EQ(w->lines()->recordCount(), 1);
+        }
+        const int cable = c.changeGoods ? 1 : 0;
+        EXPECT_EQ(lineCost(*w, cable), Money::fromUnits(100));
+        EXPECT_EQ(Money::fromVariant(w->lines()->valueAt(cable, w->lines()->fieldIndex(QStringLiteral("TotalCost")))),
+                  Money::fromUnits(100));
+        const Money total = Money::fromUnits(c.changeGoods ? 1100 : 100);
+        EXPECT_EQ(w->total(), total);
+        if (w->kind().hasMoney)
+            EXPECT_EQ(w->NumEdit1->text(), total.toString(2));
+        if (c.settled)
+            w->NumEdit1->setText(QString::fromLatin1(c.settled));
+        answerSave(*w);
+        ASSERT_TRUE(w->save()) << app->dialogs.lastText().toStdString();
+        EXPECT_EQ(stock(kShop), QStringLiteral("1:1@120")); // the 100 layer went
+        EXPECT_EQ(stock(kShop, "PHONE"), QString::fromLatin1(c.changeGoods ? "0:" : "1:1@1000"));
+        const QString detail = w->kind().detailTable;
+        EXPECT_EQ(Money::fromVariant(db().scalar(QStringLiteral("SELECT sum(TotalCost) FROM %1").arg(detail))), total);
+        EXPECT_EQ(factCost("S1"), c.supplier);
+        if (w->kind().hasMoney) {
+            const Money settled = c.settled ? Money::parse(QString::fromLatin1(c.settled)) : total;
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE Cost=%2 AND TotalCost=%3")
+                                      .arg(w->kind().masterTable, settled.toString(2), (total - settled).toString(2)))
+                          .toInt(),
+                      1);
+        }
+    }
+}
+
 TEST_P(MoreBillsTest, ALineSpanningManyBatchesIsValuedAndPostedWhole)
 {
     // More batches than the ledger reads at once.
