@@ -184,7 +184,7 @@ void TFSetup_commodity::deleteGoods()
 
 void TFSetup_commodity::find()
 {
-    Conditions c;
+    Conditions c(ADOMerchandise->database()->engine());
     if (search_->ticked(0))
         c.contains(QStringLiteral("MerchandiseID"), search_->text(0));
     if (search_->ticked(1))

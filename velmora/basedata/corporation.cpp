@@ -159,7 +159,7 @@ void TFSetup_corporation::deleteClient()
 
 void TFSetup_corporation::find()
 {
-    Conditions c;
+    Conditions c(Client->database()->engine());
     if (search_->ticked(0))
         c.contains(QStringLiteral("ClientID"), search_->text(0));
     if (search_->ticked(1))

@@ -191,7 +191,7 @@ void TFSetup_manpower::deleteClerk()
 void TFSetup_manpower::find()
 {
     Database &db = app().data.ADOConnection1;
-    Conditions c;
+    Conditions c(db.engine());
     if (search_->ticked(0))
         c.contains(QStringLiteral("CK.ClerkID"), search_->text(0));
     if (search_->ticked(1))

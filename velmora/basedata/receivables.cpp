@@ -86,7 +86,7 @@ void TFSetup_receivables_deal::opening()
 
 void TFSetup_receivables_deal::find()
 {
-    Conditions c;
+    Conditions c(Client->database()->engine());
     if (search_->ticked(0))
         c.contains(QStringLiteral("ClientID"), search_->text(0));
     if (search_->ticked(1))

@@ -150,7 +150,7 @@ void TFSetup_earning_payout::selectKind(int kind)
 
 void TFSetup_earning_payout::find()
 {
-    Conditions c;
+    Conditions c(CostItem->database()->engine());
     if (search_->ticked(0))
         c.contains(QStringLiteral("ItemName"), search_->text(0));
     requery(*CostItem, QStringLiteral("SELECT * FROM CostItem") + c.where() + QStringLiteral(" ORDER BY ItemID"), c.params(), true);

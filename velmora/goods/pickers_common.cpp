@@ -44,11 +44,6 @@ void syncView(DBGrid *grid)
         grid->view()->setCurrentIndex(grid->model()->index(row, 0));
 }
 
-QString containsPattern(const QString &typed)
-{
-    return QLatin1Char('%') + Database::likeEscape(typed) + QLatin1Char('%');
-}
-
 QString keyText(const QVariant &value) { return sqlvalue::toString(value).trimmed(); }
 
 } // namespace pickers

@@ -1,6 +1,6 @@
 #pragma once
 // What the pickers share: a read-only grid set up over a data set with the
-// columns they show, and the LIKE pattern for typed search text.
+// columns they show.
 #include <QList>
 #include <QString>
 #include <functional>
@@ -23,8 +23,6 @@ void showColumns(DBGrid *grid, const QList<PickerColumn> &columns);
 // Puts the view's cursor on the data set's current row (a reopened data set
 // resets the view).
 void syncView(DBGrid *grid);
-// "%text%" with the typed wildcards escaped, for "LIKE :p ESCAPE '\'".
-QString containsPattern(const QString &typed);
 // The text form of a key as the callers keep it ("3" for ColorID 3).
 QString keyText(const QVariant &value);
 // Enter in the widget runs the action (picks the current row) instead of moving on.

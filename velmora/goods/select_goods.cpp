@@ -1,6 +1,7 @@
 #include "select_goods.h"
 
 #include "app_context.h"
+#include "contains.h"
 #include "database.h"
 #include "dataset.h"
 #include "dbgrid.h"
@@ -184,13 +185,16 @@ void GoodsPickerBase::showGoodsColumns(bool withAmount)
 QStringList GoodsPickerBase::searchConditions(const QString &alias)
 {
     QStringList out;
+    const Engine engine = query->database()->engine();
     if (CheckBox1->isChecked()) {
-        out << alias + QStringLiteral(".MerchandiseID LIKE :id ESCAPE '\\'");
-        query->setParam(QStringLiteral("id"), pickers::containsPattern(Edit1->text()));
+        const ContainsMatch m(engine, alias + QStringLiteral(".MerchandiseID"), Edit1->text());
+        out << m.condition(QStringLiteral(":id"));
+        query->setParam(QStringLiteral("id"), m.pattern());
     }
     if (CheckBox2->isChecked()) {
-        out << alias + QStringLiteral(".MerchandiseName LIKE :name ESCAPE '\\'");
-        query->setParam(QStringLiteral("name"), pickers::containsPattern(Edit2->text()));
+        const ContainsMatch m(engine, alias + QStringLiteral(".MerchandiseName"), Edit2->text());
+        out << m.condition(QStringLiteral(":name"));
+        query->setParam(QStringLiteral("name"), m.pattern());
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "select_partner.h"
 
 #include "app_context.h"
+#include "contains.h"
 #include "dataset.h"
 #include "dbgrid.h"
 #include "dialogs.h"
@@ -90,13 +91,16 @@ void TFSelect_corporation::find()
 {
     QStringList conditions;
     query->clearParams();
+    const Engine engine = query->database()->engine();
     if (CheckBox1->isChecked()) {
-        conditions << QStringLiteral("ClientID LIKE :id ESCAPE '\\'");
-        query->setParam(QStringLiteral("id"), pickers::containsPattern(Edit1->text()));
+        const ContainsMatch m(engine, QStringLiteral("ClientID"), Edit1->text());
+        conditions << m.condition(QStringLiteral(":id"));
+        query->setParam(QStringLiteral("id"), m.pattern());
     }
     if (CheckBox2->isChecked()) {
-        conditions << QStringLiteral("ClientName LIKE :name ESCAPE '\\'");
-        query->setParam(QStringLiteral("name"), pickers::containsPattern(Edit2->text()));
+        const ContainsMatch m(engine, QStringLiteral("ClientName"), Edit2->text());
+        conditions << m.condition(QStringLiteral(":name"));
+        query->setParam(QStringLiteral("name"), m.pattern());
     }
     QString sql = kSelect;
     if (!conditions.isEmpty())

@@ -1,6 +1,7 @@
 #include "select_money_item.h"
 
 #include "app_context.h"
+#include "contains.h"
 #include "dataset.h"
 #include "dbgrid.h"
 #include "dialogs.h"
@@ -98,8 +99,10 @@ void TFMoney_select::showKind(int itemType)
 void TFMoney_select::find()
 {
     query->clearParams();
-    query->setSql(kSelect + QStringLiteral(" WHERE ItemName LIKE :p ESCAPE '\\' ORDER BY ItemID"));
-    query->setParam(QStringLiteral("p"), pickers::containsPattern(Edit1->text()));
+    const ContainsMatch m(query->database()->engine(), QStringLiteral("ItemName"), Edit1->text());
+    query->setSql(kSelect + QStringLiteral(" WHERE ") + m.condition(QStringLiteral(":p")) +
+                  QStringLiteral(" ORDER BY ItemID"));
+    query->setParam(QStringLiteral("p"), m.pattern());
     query->open();
     showColumns();
     if (query->isEmpty())

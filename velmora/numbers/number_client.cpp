@@ -1,6 +1,7 @@
 #include "number_client.h"
 
 #include "app_context.h"
+#include "contains.h"
 #include "dataset.h"
 #include "date_range.h"
 #include "dbgrid.h"
@@ -115,9 +116,11 @@ void TFNumber_operation_client::find()
         const char *column;
     } texts[] = {{BuyerName, "BuyerName"}, {Number, "Number"}, {IDCard, "IDCard"}, {SN, "SN"}, {ClerkName, "ClerkName"}};
     for (const auto &t : texts)
-        if (search_->ticked(t.entry) && !search_->text(t.entry).trimmed().isEmpty())
-            bind(QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(QLatin1String(t.column), QStringLiteral("%1")),
-                 pickers::containsPattern(search_->text(t.entry).trimmed()));
+        if (search_->ticked(t.entry) && !search_->text(t.entry).trimmed().isEmpty()) {
+            const ContainsMatch m(query_->database()->engine(), QLatin1String(t.column),
+                                  search_->text(t.entry).trimmed());
+            bind(m.condition(QStringLiteral("%1")), m.pattern());
+        }
     QString sql = QStringLiteral("select * from hmkhzl_view");
     if (!parts.isEmpty())
         sql += QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));

@@ -1,6 +1,7 @@
 #include "number_select.h"
 
 #include "app_context.h"
+#include "contains.h"
 #include "dataset.h"
 #include "dbgrid.h"
 #include "dialogs.h"
@@ -17,9 +18,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString numberCandidatesSql(Params &params, const QString &storehouseName, const QString &fragment,
+QString numberCandidatesSql(Engine engine, Params &params, const QString &storehouseName, const QString &fragment,
                             const QStringList &excluded)
 {
+    const ContainsMatch m(engine, QStringLiteral("SD.IMEI"), fragment.trimmed());
     // The remark comes from the number's latest stock-in line only: a number
     // bought twice is one candidate.
     QString sql = QStringLiteral(
@@ -28,9 +30,8 @@ QString numberCandidatesSql(Params &params, const QString &storehouseName, const
         "FROM StockDetail SD JOIN StockMaster SM ON SM.RecordID = SD.OrderID "
         "JOIN Storehouse S ON S.StorehouseID = SM.StorehouseID "
         "WHERE SM.NumberType IS NOT NULL AND SD.IMEI <> '' AND S.StorehouseName = :store "
-        "AND SD.IMEI LIKE :pattern ESCAPE '\\'");
-    params = {{QStringLiteral("store"), storehouseName},
-              {QStringLiteral("pattern"), QLatin1Char('%') + Database::likeEscape(fragment.trimmed()) + QLatin1Char('%')}};
+        "AND ") + m.condition(QStringLiteral(":pattern"));
+    params = {{QStringLiteral("store"), storehouseName}, {QStringLiteral("pattern"), m.pattern()}};
     QStringList marks;
     for (int i = 0; i < excluded.size(); ++i) {
         marks << QStringLiteral(":x%1").arg(i);
@@ -44,7 +45,7 @@ QString numberCandidatesSql(Params &params, const QString &storehouseName, const
 int numberCandidateCount(Database &db, const QString &storehouseName, const QString &fragment, const QStringList &excluded)
 {
     Params params;
-    const QString sql = numberCandidatesSql(params, storehouseName, fragment, excluded);
+    const QString sql = numberCandidatesSql(db.engine(), params, storehouseName, fragment, excluded);
     return db.query(sql, params).size();
 }
 
@@ -116,7 +117,7 @@ void TFNumber_select_number::list(const QString &fragment)
     Params params;
     query->close();
     query->clearParams();
-    query->setSql(numberCandidatesSql(params, storehouse_, fragment, excluded_));
+    query->setSql(numberCandidatesSql(query->database()->engine(), params, storehouse_, fragment, excluded_));
     for (const Param &p : params)
         query->setParam(p.name, p.value);
     query->open();

@@ -21,9 +21,9 @@ struct NumberCandidate {
 };
 
 // The numbers in stock in the warehouse of that name whose text contains
-// `fragment` (matched literally), minus `excluded`, ordered by number.
-// Columns: Number, SN, NumberType, Remark.
-QString numberCandidatesSql(Params &params, const QString &storehouseName, const QString &fragment,
+// `fragment` (matched as every window matches typed text), minus `excluded`,
+// ordered by number. Columns: Number, SN, NumberType, Remark.
+QString numberCandidatesSql(Engine engine, Params &params, const QString &storehouseName, const QString &fragment,
                             const QStringList &excluded);
 int numberCandidateCount(Database &db, const QString &storehouseName, const QString &fragment, const QStringList &excluded);
 // The number in stock in that warehouse; false when it is not there.

@@ -1,5 +1,6 @@
 #include "report_sql.h"
 
+#include "contains.h"
 #include "dataset.h"
 
 QString SqlParams::bind(const QVariant &value)
@@ -11,11 +12,8 @@ QString SqlParams::bind(const QVariant &value)
 
 QString containsSql(const QString &column, const QString &typed, SqlParams &p)
 {
-    const QString mark = p.bind(QLatin1Char('%') + Database::likeEscape(typed) + QLatin1Char('%'));
-    // Text without letters of two cases (an IMEI, a number) needs no ILIKE.
-    const bool cased = typed.toLower() != typed.toUpper();
-    const QString op = p.engine == Engine::PostgreSQL && cased ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
-    return QStringLiteral("(%1 %2 %3 ESCAPE '\\')").arg(column, op, mark);
+    const ContainsMatch m(p.engine, column, typed);
+    return m.condition(p.bind(m.pattern()));
 }
 
 QString dateRangeSql(const QString &column, const QDate &from, const QDate &to, SqlParams &p)
@@ -39,12 +37,16 @@ void showAsMoney(DataSet &ds, const QStringList &fields)
     }
 }
 
-QString typedPartnerId(Database &db, const QString &typed)
+void showAsDateTime(DataSet &ds, const QStringList &fields)
 {
-    SqlParams p(db.engine());
-    const QVariant id = db.scalar(QStringLiteral("SELECT ClientID FROM Client WHERE ") +
-                                      containsSql(QStringLiteral("ClientName"), typed, p) +
-                                      QStringLiteral(" ORDER BY ClientID"),
-                                  p.params());
-    return id.isValid() && !id.isNull() ? sqlvalue::toString(id) : typed;
+    for (const QString &name : fields) {
+        if (!ds.hasField(name))
+            continue;
+        ds.field(name).kind = ColumnKind::DateTime;
+        const int i = ds.fieldIndex(name);
+        for (int row = 0; row < ds.recordCount(); ++row)
+            ds.setValueQuietly(row, name, ds.valueAt(row, i));
+    }
 }
+
+QString typedPartnerId(Database &db, const QString &typed) { return partnerIdContaining(db, typed); }

@@ -30,6 +30,9 @@ QString dateRangeSql(const QString &column, const QDate &from, const QDate &to, 
 
 // Amount columns the schema cannot name (aliases): read as money, shown "#,###.00".
 void showAsMoney(DataSet &ds, const QStringList &fields);
+// Date columns of a list read from a view or a union: shown as the bills show
+// dates ("yyyy-MM-dd HH:mm:ss"), whichever form the server hands them in.
+void showAsDateTime(DataSet &ds, const QStringList &fields);
 
 // A typed partner: the first ClientID whose name contains the text, else the
 // text itself.

@@ -1,6 +1,7 @@
 #include "helpers.h"
 
 #include "app_context.h"
+#include "contains.h"
 #include "dataset.h"
 #include "dialogs.h"
 #include "small_dialogs.h"
@@ -57,11 +58,7 @@ void FillAccountList(TFData &data, QComboBox *box)
     fill(box, db(data).query(QStringLiteral("Select accountname From costaccount ORDER BY AccountID")), 0);
 }
 
-QString GetClientID(TFData &data, const QString &name)
-{
-    return first(data, QStringLiteral("Select ClientID From Client Where ClientName like :n ESCAPE '\\' ORDER BY ClientID"),
-                 {{QStringLiteral("n"), QLatin1Char('%') + Database::likeEscape(name) + QLatin1Char('%')}}, name);
-}
+QString GetClientID(TFData &data, const QString &name) { return partnerIdContaining(db(data), name); }
 
 QString GetDepartID(TFData &data, const QString &name)
 {

@@ -2,6 +2,7 @@
 #include "list_parts.h"
 #include "list_window.h"
 
+#include "contains.h"
 #include "date_range.h"
 
 #include <QCheckBox>
@@ -38,8 +39,8 @@ QString Conditions::next(const QVariant &value)
 
 void Conditions::contains(const QString &column, const QString &typed)
 {
-    const QString mark = next(QLatin1Char('%') + Database::likeEscape(typed) + QLatin1Char('%'));
-    parts_ << QStringLiteral("(%1 LIKE %2 ESCAPE '\\')").arg(column, mark);
+    const ContainsMatch m(engine_, column, typed);
+    parts_ << m.condition(next(m.pattern()));
 }
 
 void Conditions::equals(const QString &column, const QVariant &value)

@@ -26,10 +26,11 @@ class QVBoxLayout;
 struct AppContext;
 struct ReportData;
 
-// Conditions of a search, every typed value bound; LIKE fragments match
-// literally ("%" and "_" stand for themselves).
+// Conditions of a search, every typed value bound; a contains-match is the
+// one every window uses (see contains.h), so it is worded for the engine.
 class Conditions {
 public:
+    explicit Conditions(Engine engine) : engine_(engine) {}
     void contains(const QString &column, const QString &typed);
     void equals(const QString &column, const QVariant &value);
     bool isEmpty() const { return parts_.isEmpty(); }
@@ -39,6 +40,7 @@ public:
 
 private:
     QString next(const QVariant &value);
+    Engine engine_;
     QStringList parts_;
     Params params_;
 };

@@ -80,6 +80,8 @@ TEST_P(NumberClientTest, SearchesByWholeDaysAndLiteralText)
         {"the last day to its end", -1, "", false, {"13900000001"}},
         {"both days", -1, "", true, {"13900000001", "1390000%003"}},
         {"percent literally", TFNumber_operation_client::Number, "%", true, {"1390000%003"}},
+        {"number fragment", TFNumber_operation_client::Number, "0001", true, {"13900000001"}},
+        {"Latin case ignored", TFNumber_operation_client::SN, "k", true, {"13900000001", "1390000%003"}},
         {"underscore literally", TFNumber_operation_client::BuyerName, "_", true, {"1390000%003"}},
         {"quote", TFNumber_operation_client::BuyerName, "王'", true, {}},
         {"type", TFNumber_operation_client::Type, "神州行", true, {"13900000001", "1390000%003"}},

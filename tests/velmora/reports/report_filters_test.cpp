@@ -3,12 +3,15 @@
 // the wait dialog; the two-line chart.
 #include "shop_fixture.h"
 
+#include "corporation.h"
 #include "dataset.h"
+#include "helpers.h"
 #include "numeric_edit.h"
 #include "report_chart.h"
 #include "report_sql.h"
 #include "report_window.h"
 #include "select_goods.h"
+#include "select_partner.h"
 #include "tfdata.h"
 #include "wait_dialog.h"
 
@@ -295,6 +298,76 @@ TEST_P(ReportFilterTest, TwoLineChartPagesBothSeriesTogether)
     EXPECT_TRUE(points().isEmpty());
     EXPECT_FALSE(w.Chart->view()->chart()->legend()->isVisible());
     EXPECT_EQ(w.Chart->page(), 0);
+}
+
+// Typed text matches alike in a base-data list, a picker, a report filter and
+// the typed-partner lookups, on both engines: Latin case ignored, "%", "_" and
+// "\" literal, a digits-only fragment found as it stands.
+TEST_P(ReportFilterTest, TypedTextMatchesAlikeInEveryWindow)
+{
+    app->db().exec(QStringLiteral("INSERT INTO Client(ClientID, ClientTypeID, ClientName) VALUES"
+                                  "('L1','01','ABC-1'),('L2','01','abcd 批发'),('L3','01','a\\b 商店'),"
+                                  "('L4','01','串号 356789012345678')"));
+    ReportDef partners;
+    partners.objectName = QStringLiteral("TestPartners");
+    partners.caption = QStringLiteral("单位");
+    partners.filters = {{QStringLiteral("单位名称："), ReportFilterDef::Text, {}, QStringLiteral("ClientName")}};
+    const QList<ReportFilterDef> filters = partners.filters;
+    partners.summary = [filters](TFData &data, const ReportFilters &f) {
+        SqlParams p(data.ADOConnection1.engine());
+        const QString sql = QStringLiteral("SELECT ClientID FROM Client WHERE 1=1") +
+                            filterConditions(data.ADOConnection1, filters, f, p) + QStringLiteral(" ORDER BY ClientID");
+        return Statement{sql, p.params()};
+    };
+    partners.summaryColumns = {{QStringLiteral("ClientID"), QStringLiteral("单位编号"), false}};
+    TFReport report(app->ctx, partners);
+    report.show();
+    TFSetup_corporation list(app->ctx);
+    list.show();
+    TFSelect_corporation picker(app->ctx);
+    auto ids = [](DataSet *ds) {
+        QStringList out;
+        for (int r = 0; r < ds->recordCount(); ++r)
+            out << sqlvalue::toString(ds->valueAt(r, ds->fieldIndex(QStringLiteral("ClientID")))).trimmed();
+        return out.join(QLatin1Char(' '));
+    };
+
+    const struct {
+        QString typed, found;
+    } cases[] = {
+        {QStringLiteral("abc"), QStringLiteral("L1 L2")},
+        {QStringLiteral("ABC-1"), QStringLiteral("L1")},
+        {QStringLiteral("o'neil"), QStringLiteral("K1")},
+        {QStringLiteral("%"), QStringLiteral("K2")},
+        {QStringLiteral("_"), QStringLiteral("K2")},
+        {QStringLiteral("0_"), QString()}, // as wildcards it would find K2 and K3
+        {QStringLiteral("\\"), QStringLiteral("L3")},
+        {QStringLiteral("a\\B"), QStringLiteral("L3")},
+        {QStringLiteral("78901234"), QStringLiteral("L4")},
+    };
+    for (const auto &c : cases) {
+        const std::string label = c.typed.toStdString();
+        list.search()->check(1)->setChecked(true);
+        list.search()->edit(1)->setText(c.typed);
+        list.find();
+        EXPECT_EQ(ids(list.clients()), c.found) << "list " << label;
+
+        picker.CheckBox2->setChecked(true);
+        picker.Edit2->setText(c.typed);
+        picker.FindButton->click();
+        EXPECT_EQ(ids(picker.query), c.found) << "picker " << label;
+
+        report.filterWidgets[0].check->setChecked(true);
+        report.filterWidgets[0].edit->setText(c.typed);
+        report.run();
+        EXPECT_EQ(ids(report.summary), c.found) << "report " << label;
+
+        // The first partner found, else the text as typed.
+        const QString partner = c.found.isEmpty() ? c.typed : c.found.section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(typedPartnerId(app->db(), c.typed), partner) << label;
+        EXPECT_EQ(GetClientID(app->data, c.typed), partner) << label;
+    }
+    app->dialogs.asked.clear(); // the lists' "nothing found"
 }
 
 VELMORA_ON_BOTH_ENGINES(ReportFilterTest);
