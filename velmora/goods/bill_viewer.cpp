@@ -103,6 +103,7 @@ TFBillViewer::TFBillViewer(AppContext &app, const BillViewerKind &kind, const Bi
     DBGridEh1 = new DBGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setReadOnly(true);
+    DBGridEh1->setRowSelect(true);
 
     auto *footer = new QGridLayout;
     cell = 0;

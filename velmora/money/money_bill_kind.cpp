@@ -26,6 +26,10 @@ MoneyBillKind settlement(bool receipt)
     k.dateLabel = receipt ? QStringLiteral("收款日期：") : QStringLiteral("付款日期：");
     k.partnerLabel = receipt ? QStringLiteral("付款单位：") : QStringLiteral("收款单位：");
     k.hasStorehouse = true;
+    k.header = {MoneyHeaderBox::Number, MoneyHeaderBox::Partner, MoneyHeaderBox::Date, MoneyHeaderBox::Clerk,
+                MoneyHeaderBox::Storehouse};
+    k.buttons = {MoneyButton::Save, MoneyButton::Close, MoneyButton::Delete, MoneyButton::Add, MoneyButton::Print,
+                 MoneyButton::Export};
     k.shape = MoneyLineShape::Account;
     k.columns = {hidden("RecordID"), hidden("OrderID"), hidden("AccountID"), hidden("IMEI"),
                  c("AccountName", "资金帐户", true),
@@ -49,6 +53,9 @@ MoneyBillKind itemised(bool income)
     k.dateColumn = income ? QStringLiteral("GatheringDate") : QStringLiteral("PaymentDate");
     k.dateLabel = income ? QStringLiteral("收款日期：") : QStringLiteral("付款日期：");
     k.partnerLabel = income ? QStringLiteral("付款单位：") : QStringLiteral("收款单位：");
+    k.header = {MoneyHeaderBox::Number, MoneyHeaderBox::Clerk, MoneyHeaderBox::Date, MoneyHeaderBox::Partner};
+    k.buttons = {MoneyButton::Delete, MoneyButton::Add, MoneyButton::Save, MoneyButton::Close, MoneyButton::Print,
+                 MoneyButton::Export};
     k.shape = MoneyLineShape::ItemAndAccount;
     k.itemType = income ? 0 : 1;
     k.columns = {hidden("RecordID"), hidden("OrderID"), hidden("ItemID"), hidden("AccountID"),
@@ -75,13 +82,15 @@ MoneyBillKind transfer()
     k.detailTable = QStringLiteral("ChangeMoneyDetail");
     k.dateColumn = QStringLiteral("ChangeMoneyDate");
     k.dateLabel = QStringLiteral("日期：");
+    k.header = {MoneyHeaderBox::Number, MoneyHeaderBox::Clerk, MoneyHeaderBox::Date};
+    // No 增加: the line is typed into the grid.
+    k.buttons = {MoneyButton::Save, MoneyButton::Close, MoneyButton::Delete, MoneyButton::Print, MoneyButton::Export};
     k.shape = MoneyLineShape::TwoAccounts;
     k.columns = {hidden("RecordID"), hidden("OrderID"), hidden("OutAccountID"), hidden("InAccountID"),
                  c("OutAccountName", "付款帐户", true), c("Cost", "金额"), c("InAccountName", "收款帐户", true),
                  c("Remark", "备注")};
     k.footerCaption = QStringLiteral("合计:");
     k.postsBalance = false;
-    k.hasAddButton = false;
     k.reportName = QStringLiteral("Money_transfer");
     return k;
 }

@@ -18,6 +18,10 @@ enum class MoneyLineShape {
     TwoAccounts,    // paying and receiving account (transfer)
 };
 
+// The header boxes and the buttons, each in the order the window shows them.
+enum class MoneyHeaderBox { Number, Partner, Date, Clerk, Storehouse };
+enum class MoneyButton { Save, Close, Delete, Add, Print, Export };
+
 struct MoneyBillMessages {
     QString noClerk = QStringLiteral("请选择经手人。");
     QString noNumber = QStringLiteral("请输入单据号。");
@@ -42,6 +46,8 @@ struct MoneyBillKind {
     bool hasStorehouse = false;
     MoneyLineShape shape = MoneyLineShape::Account;
     int itemType = 0; // the item dialog opens on 0 income or 1 expense
+    QList<MoneyHeaderBox> header;
+    QList<MoneyButton> buttons;
     QList<MoneyColumn> columns;
     MoneyBillMessages messages;
 
@@ -49,13 +55,13 @@ struct MoneyBillKind {
     store::BalanceDirection balance = store::BalanceDirection::Credit;
     bool checksLimit = false;    // asks before the balance passes the partner's limit
     bool checksAccounts = false; // each line's account must still exist when saving
-    bool hasAddButton = true;
 
     QString reportName; // Money_gathering
     QString amountField = QStringLiteral("Cost");
     QString footerCaption = QStringLiteral("合计");
 
     bool hasPartner() const { return !partnerLabel.isEmpty(); }
+    bool hasAddButton() const { return buttons.contains(MoneyButton::Add); }
 };
 
 const MoneyBillKind &gatheringBill();     // 收款单

@@ -81,11 +81,17 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
     AddButton = makeButton(this, QStringLiteral("AddButton"), QStringLiteral("增加"));
     PrintButton = makeButton(this, QStringLiteral("PrintButton"), QStringLiteral("打印"));
     ExportButton = makeButton(this, QStringLiteral("ExportButton"), QStringLiteral("导出"));
-    AddButton->setVisible(kind.hasAddButton);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton *b : {SaveButton, CloseButton, DeleteButton, AddButton, PrintButton, ExportButton})
-        buttons->addWidget(b);
+    QList<QWidget *> tabOrder = arrangeHeader();
+    tabOrder << DBGridEh1->view() << Edit4;
+    AddButton->setVisible(kind.hasAddButton());
+    for (MoneyButton which : kind.buttons) {
+        buttons->addWidget(button(which));
+        tabOrder << button(which);
+    }
+    for (int i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
     auto *l = new QVBoxLayout(this);
     l->addLayout(headerLayout_);
@@ -95,13 +101,13 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
 
     DialogService &d = app_.dialogs;
     using guard::slot;
-    FormKeys *keys = connectCommon(kind.hasAddButton);
+    FormKeys *keys = connectCommon(kind.hasAddButton());
     connect(SelectButton, &QPushButton::clicked, this, slot(d, this, [this] {
+                // Cancelled: no partner, as in the goods bills.
                 QString id, name;
-                if (PickPartner(app_, this, id, name)) {
-                    Edit1->setText(name);
-                    partnerId_ = id;
-                }
+                const bool picked = PickPartner(app_, this, id, name);
+                Edit1->setText(picked ? name : QString());
+                partnerId_ = picked ? id : QString();
             }));
     if (kind.shape == MoneyLineShape::ItemAndAccount)
         connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
@@ -136,6 +142,70 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
     openLines();
     passwordFlag_ = true;
     resize(792, 473);
+}
+
+QPushButton *TFMoneyBill::button(MoneyButton which) const
+{
+    switch (which) {
+    case MoneyButton::Save: return SaveButton;
+    case MoneyButton::Close: return CloseButton;
+    case MoneyButton::Delete: return DeleteButton;
+    case MoneyButton::Add: return AddButton;
+    case MoneyButton::Print: return PrintButton;
+    case MoneyButton::Export: return ExportButton;
+    }
+    return nullptr;
+}
+
+QList<QWidget *> TFMoneyBill::arrangeHeader()
+{
+    // The frame's layout gives way to the kind's order, three boxes a row.
+    while (QLayoutItem *item = headerLayout_->takeAt(0)) {
+        if (auto *label = qobject_cast<QLabel *>(item->widget()))
+            delete label;
+        if (QLayout *row = item->layout())
+            delete row; // the partner row; its box and button stay
+        else
+            delete item;
+    }
+    QList<QWidget *> order;
+    int cell = 0;
+    auto label = [&](const QString &text) {
+        headerLayout_->addWidget(new QLabel(text, this), cell / 3, (cell % 3) * 2);
+    };
+    auto place = [&](const QString &text, QWidget *box) {
+        label(text);
+        headerLayout_->addWidget(box, cell / 3, (cell % 3) * 2 + 1);
+        order << box;
+        ++cell;
+    };
+    for (MoneyHeaderBox box : kind_.header) {
+        switch (box) {
+        case MoneyHeaderBox::Number:
+            place(QStringLiteral("单据号："), Enumber);
+            break;
+        case MoneyHeaderBox::Partner: {
+            label(kind_.partnerLabel);
+            auto *partner = new QHBoxLayout;
+            partner->addWidget(Edit1);
+            partner->addWidget(SelectButton);
+            headerLayout_->addLayout(partner, cell / 3, (cell % 3) * 2 + 1);
+            order << Edit1 << SelectButton;
+            ++cell;
+            break;
+        }
+        case MoneyHeaderBox::Date:
+            place(kind_.dateLabel, DateTimePicker1);
+            break;
+        case MoneyHeaderBox::Clerk:
+            place(QStringLiteral("经手人："), ComboBox2);
+            break;
+        case MoneyHeaderBox::Storehouse:
+            place(QStringLiteral("仓库："), ComboBox1);
+            break;
+        }
+    }
+    return order;
 }
 
 TFMoneyBill::~TFMoneyBill()
@@ -260,7 +330,7 @@ void TFMoneyBill::replaceItem()
 
 void TFMoneyBill::addLine()
 {
-    if (!kind_.hasAddButton)
+    if (!kind_.hasAddButton())
         return;
     QString id, name;
     if (kind_.shape == MoneyLineShape::ItemAndAccount && !PickMoneyItem(app_, this, kind_.itemType, id, name))
@@ -282,6 +352,9 @@ void TFMoneyBill::startLine()
         lines_->append();
         return;
     }
+    // The line being typed is checked before a second one is refused.
+    if (lines_->isEditing() && !blankNewLine() && !postEditedLine())
+        return;
     app_.dialogs.say(this, kind_.messages.oneLine);
 }
 

@@ -30,6 +30,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The header boxes in the kind's order; returns them in that order.
+    QList<QWidget *> arrangeHeader();
+    QPushButton *button(MoneyButton which) const;
     void openLines();
     void setUpFields();
     void checkLine(DataSet &ds);

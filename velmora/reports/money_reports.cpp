@@ -14,6 +14,7 @@ struct ItemReport {
     QString partner; // 付款单位 / 收款单位
     QString account; // 收入帐户 / 资金帐户
     QString dateCaption;
+    QString detailDateCaption; // as the bill and its printout name the date
 };
 
 enum Filter { ItemFilter, DateFilter, PartnerFilter, AccountFilter, ClerkFilter };
@@ -47,21 +48,24 @@ ReportDef itemReport(const ItemReport &r, const QString &objectName, const QStri
     d.filters = {{r.word + QStringLiteral("项目："), ReportFilterDef::Choice,
                   QStringLiteral("SELECT ItemName FROM CostItem WHERE ItemTypeID = %1 ORDER BY ItemID").arg(r.itemType)},
                  {r.dateCaption, ReportFilterDef::Dates, {}},
-                 {r.partner + QStringLiteral("："), ReportFilterDef::Partner, {}},
+                 {r.partner + QStringLiteral("："), ReportFilterDef::Partner, {}, QStringLiteral("M.ClientID")},
                  {QStringLiteral("资金帐户："), ReportFilterDef::Choice,
                   QStringLiteral("SELECT AccountName FROM CostAccount ORDER BY AccountID")},
-                 {QStringLiteral("经手人："), ReportFilterDef::Choice, QStringLiteral("SELECT ClerkName FROM Clerk ORDER BY ClerkID")}};
+                 {QStringLiteral("经手人："), ReportFilterDef::Choice, QStringLiteral("SELECT ClerkName, ClerkID FROM Clerk ORDER BY ClerkID")}};
 
-    d.summary = [r](TFData &data, const ReportFilters &f) {
+    d.summary = [r, defs = d.filters](TFData &data, const ReportFilters &f) {
         SqlParams p(data.ADOConnection1.engine());
+        // The partner as every report takes it: an empty box is no condition.
         QString sql = QStringLiteral("SELECT D.ItemID, D.ItemName, SUM(COALESCE(D.Cost, 0)) AS Cost") + fromClause(r) +
-                      QStringLiteral(" WHERE 1=1") + itemAndDate(r, f, p);
-        if (f.value(PartnerFilter).ticked)
-            sql += QStringLiteral(" and M.ClientID = ") + p.bind(typedPartnerId(data.ADOConnection1, f[PartnerFilter].text));
+                      QStringLiteral(" WHERE 1=1") + itemAndDate(r, f, p) +
+                      filterConditions(data.ADOConnection1, defs, f, p, {PartnerFilter});
         if (f.value(AccountFilter).ticked)
             sql += QStringLiteral(" and D.AccountName = ") + p.bind(f[AccountFilter].text);
+        // The clerk chosen, not the first of that name.
         if (f.value(ClerkFilter).ticked)
-            sql += QStringLiteral(" and M.ClerkID = ") + p.bind(LookupClerkID(data, f[ClerkFilter].text));
+            sql += QStringLiteral(" and M.ClerkID = ") +
+                   p.bind(f[ClerkFilter].key.isValid() ? f[ClerkFilter].key.toString()
+                                                       : LookupClerkID(data, f[ClerkFilter].text));
         sql += QStringLiteral(" GROUP BY D.ItemID, D.ItemName ORDER BY D.ItemID");
         return Statement{sql, p.params()};
     };
@@ -101,7 +105,7 @@ ReportDef itemReport(const ItemReport &r, const QString &objectName, const QStri
         return Statement{sql, p.params()};
     };
     d.detailColumns = {{QStringLiteral("OrderID"), QStringLiteral("单据号"), false},
-                       {r.date, r.dateCaption.chopped(1), false},
+                       {r.date, r.detailDateCaption, false},
                        {QStringLiteral("ClientName"), r.partner, false},
                        {QStringLiteral("ClerkName"), QStringLiteral("经手人"), false},
                        {QStringLiteral("ItemName"), r.word + QStringLiteral("项目"), false},
@@ -119,7 +123,7 @@ ReportDef otherEarningReport()
 {
     return itemReport({QStringLiteral("OtherMaster"), QStringLiteral("OtherDetail"), QStringLiteral("GatheringDate"), 0,
                        QStringLiteral("收入"), QStringLiteral("付款单位"), QStringLiteral("收入帐户"),
-                       QStringLiteral("收入日期：")},
+                       QStringLiteral("收入日期："), QStringLiteral("收款日期")},
                       QStringLiteral("TFStat_other_earning"), QStringLiteral("其它收入统计"), QStringLiteral("other_stat"),
                       QStringLiteral("other_stat_digest"));
 }
@@ -128,7 +132,7 @@ ReportDef chargeReport()
 {
     return itemReport({QStringLiteral("ChargeMaster"), QStringLiteral("ChargeDetail"), QStringLiteral("PaymentDate"), 1,
                        QStringLiteral("支出"), QStringLiteral("收款单位"), QStringLiteral("资金帐户"),
-                       QStringLiteral("支出日期：")},
+                       QStringLiteral("支出日期："), QStringLiteral("付款日期")},
                       QStringLiteral("TFStat_charge"), QStringLiteral("费用统计"), QStringLiteral("Stat_charge"),
                       QStringLiteral("Stat_charge_digest"));
 }

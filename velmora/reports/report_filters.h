@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "money.h"
 
@@ -27,7 +28,9 @@ struct ReportFilterDef {
     };
     QString caption; // "收入项目："
     Kind kind = Text;
-    QString fillSql; // Choice: the first column's values, read when the window is shown
+    // Choice: the first column's values, read when the window is shown; a
+    // second column is each item's key (two clerks may share a name).
+    QString fillSql;
     // The column a condition compares; empty (and no optionSql) when the
     // report builds the condition itself.
     QString column = {};
@@ -48,6 +51,7 @@ struct ReportFilterDef {
 struct ReportFilterValue {
     bool ticked = false;
     QString text;
+    QVariant key; // Choice: the chosen item's key, when the items have keys
     QDate from, to;
     int choice = -1;                // Radio
     std::optional<Money> low, high; // Numbers: an empty box bounds nothing

@@ -44,6 +44,7 @@ DBGrid *reportGrid(QWidget *parent, const QString &name, DataSet *ds)
     g->setObjectName(name);
     g->setDataSet(ds);
     g->setReadOnly(true);
+    g->setRowSelect(true);
     g->setFooterVisible(true);
     return g;
 }
@@ -285,18 +286,20 @@ void TFReport::fillChoice(int i)
         return;
     QComboBox *c = filterWidgets.at(i).combo;
     const QString kept = c->count() == 0 ? f.initialChoice : c->currentText();
+    const QVariant keptKey = c->currentData();
     c->clear();
     try {
         if (!f.fillSql.isEmpty()) {
             const RowSet rs = app_.data.ADOConnection1.query(f.fillSql);
             for (const QVariantList &row : rs.rows)
-                c->addItem(sqlvalue::toString(row.value(0)));
+                c->addItem(sqlvalue::toString(row.value(0)),
+                           row.size() > 1 ? QVariant(sqlvalue::toString(row.value(1))) : QVariant());
         }
     } catch (const DbError &err) {
         app_.dialogs.error(this, err.message());
     }
     c->addItems(f.options);
-    const int k = c->findText(kept);
+    const int k = keptKey.isValid() && c->findData(keptKey) >= 0 ? c->findData(keptKey) : c->findText(kept);
     if (k >= 0)
         c->setCurrentIndex(k);
 }
@@ -318,8 +321,12 @@ ReportFilters TFReport::filters() const
         v.ticked = w.check->isChecked();
         if (w.edit)
             v.text = w.edit->text();
-        else if (w.combo)
+        else if (w.combo) {
             v.text = w.combo->currentText();
+            // A name typed over the choice has no key of its own.
+            if (w.combo->currentIndex() >= 0 && w.combo->itemText(w.combo->currentIndex()) == v.text)
+                v.key = w.combo->currentData();
+        }
         if (w.dates) {
             v.from = w.dates->from();
             v.to = w.dates->to();
@@ -414,7 +421,7 @@ void TFReport::run()
         summary->cancel();
     if (open(*summary, def_.summary(app_.data, ran_), columns, SummaryGrid)) {
         for (int c = 0; c < def_.summaryWidths.size(); ++c)
-            SummaryGrid->view()->setColumnWidth(c, def_.summaryWidths.at(c));
+            SummaryGrid->setColumnWidth(c, def_.summaryWidths.at(c));
         progress(60);
         if (!groupingButtons.isEmpty()) {
             groupingButtons.first()->setChecked(true);

@@ -140,6 +140,7 @@ TFStat_Center::TFStat_Center(AppContext &app, QWidget *parent) : QWidget(parent)
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setDataSet(query);
     DBGridEh1->setReadOnly(true);
+    DBGridEh1->setRowSelect(true);
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setSumFields({QStringLiteral("总金额"), QStringLiteral("Cost"), QStringLiteral("TotalCost")});
     outer->addWidget(DBGridEh1, 1);
@@ -243,6 +244,7 @@ void TFStat_Center::find()
         return;
     }
     showAsMoney(*query, {QStringLiteral("总金额"), QStringLiteral("Cost"), QStringLiteral("TotalCost")});
+    showAsDateTime(*query, {QStringLiteral("日期")});
     ListWindow::showColumns(*query, DBGridEh1,
                             {{QStringLiteral("LineID"), QStringLiteral("行号")},
                              {QStringLiteral("单据类型"), QStringLiteral("单据类型")},

@@ -16,10 +16,12 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -97,6 +99,7 @@ TFStat_client::TFStat_client(AppContext &app, QWidget *parent) : QWidget(parent)
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setDataSet(query);
     DBGridEh1->setReadOnly(true);
+    DBGridEh1->setRowSelect(true);
     outer->addWidget(DBGridEh1, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -161,6 +164,7 @@ void TFStat_client::find()
         app_.dialogs.error(this, e.message());
         return;
     }
+    showAsDateTime(*query, {QStringLiteral("日期")});
     ListWindow::showColumns(*query, DBGridEh1,
                             {{QStringLiteral("LineID"), QStringLiteral("行号")},
                              {QStringLiteral("顾客姓名"), QStringLiteral("顾客姓名")},
@@ -174,7 +178,7 @@ void TFStat_client::find()
                              {QStringLiteral("备注"), QStringLiteral("备注")}});
     const int widths[] = {30, 60, 150, 120, 150, 70, 80, 100, 70, 200};
     for (int i = 0; i < 10; ++i)
-        DBGridEh1->view()->setColumnWidth(i, widths[i]);
+        DBGridEh1->setColumnWidth(i, widths[i]);
     if (query->isEmpty()) {
         app_.dialogs.say(this, QStringLiteral("没有符合条件的记录。"));
         return;
@@ -220,6 +224,10 @@ TFStat_client_Detail::TFStat_client_Detail(AppContext &app, int kind, const QStr
     setObjectName(QStringLiteral("TFStat_client_Detail"));
     setWindowTitle(QStringLiteral("顾客资料查找__单据资料"));
     setFixedSize(742, 423);
+    // On the desktop's centre, not over the search window.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
     auto *v = new QVBoxLayout(this);
     lines = new DataSet(&app.data.ADOConnection1, this);
     lines->setReadOnly(true);
@@ -227,6 +235,7 @@ TFStat_client_Detail::TFStat_client_Detail(AppContext &app, int kind, const QStr
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setDataSet(lines);
     DBGridEh1->setReadOnly(true);
+    DBGridEh1->setRowSelect(true);
     v->addWidget(DBGridEh1, 1);
     CloseButton = makeButton(this, QStringLiteral("CloseButton"), QStringLiteral("关闭"));
     auto *row = new QHBoxLayout;
@@ -263,6 +272,7 @@ TFStat_client_Detail::TFStat_client_Detail(AppContext &app, int kind, const QStr
         return;
     }
     showAsMoney(*lines, {QStringLiteral("单价"), QStringLiteral("总金额")});
+    showAsDateTime(*lines, {QStringLiteral("收款日期"), QStringLiteral("付款日期")});
     const QHash<QString, int> widths{
         {QStringLiteral("单据号"), 100},  {QStringLiteral("商品编号"), 60}, {QStringLiteral("商品名称"), 120},
         {QStringLiteral("单位"), 30},     {QStringLiteral("规格"), 90},     {QStringLiteral("颜色"), 60},
@@ -274,6 +284,6 @@ TFStat_client_Detail::TFStat_client_Detail(AppContext &app, int kind, const QStr
     for (int c = 0; c < DBGridEh1->model()->columnCount(); ++c) {
         const QString title = DBGridEh1->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         if (widths.contains(title))
-            DBGridEh1->view()->setColumnWidth(c, widths.value(title));
+            DBGridEh1->setColumnWidth(c, widths.value(title));
     }
 }

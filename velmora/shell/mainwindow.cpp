@@ -144,7 +144,7 @@ struct PanelDef {
     const char *menuItem; // 系统 / 工具栏 ▸ item
     const char *caption;
     const char *key;
-    const char *buttons; // "caption:command;..."
+    const char *buttons; // "caption:command[:short|long hint];..."
 };
 
 const PanelDef kPanels[] = {
@@ -153,8 +153,18 @@ const PanelDef kPanels[] = {
     {"物流", "工具条(物流)", "GoodsBotton", "进退:进货退货单;销退:销售退货单;报溢:报溢单;报损:报损单;获赠:获赠单;赠送:赠送单"},
     {"钱流", "工具条(钱流)", "MoneyBotton", "收入:其它收入单;费用:费用单;转帐:提现、存款、转帐单"},
     {"统计", "工具条(统计)", "StatBotton",
-     "顾客:顾客资料查找;进统:进货统计;销统:销售统计;收入:其它收入统计;费用:费用统计;资金:资金帐户;盘点:库存盘点;经理:经理价格表;"
-     "批发:批发价格表;零售:零售价格表;补差:手机补差表;调价:调价统计"},
+     "顾客:顾客资料查找:顾客资料查找|按顾客姓名、身份证号、日期、IMEI号查找销售及销售退货单上的顾客资料。;"
+     "进统:进货统计:进货统计|对任意时间段内、每个仓库、每种商品的进货情况进行统计。;"
+     "销统:销售统计:销售统计|对任意时间段内、每个仓库、每种商品的销售情况进行统计。;"
+     "收入:其它收入统计:其它收入统计|对任意时间段内、每个收入项目的其它收入进行统计。;"
+     "费用:费用统计:费用统计|对任意时间段内、每个支出项目的费用进行统计。;"
+     "资金:资金帐户:资金帐户|统计每个资金帐户的收入、支出及余额。;"
+     "盘点:库存盘点:库存盘点|列出各仓库内商品的库存数量，便于盘点。;"
+     "经理:经理价格表:经理价格表|查看、设定每种商品的经理价格。;"
+     "批发:批发价格表:批发价格表|查看、设定每种商品的批发价格。;"
+     "零售:零售价格表:零售价格表|企业根据市场状况设定每种商品的零售价格表，以便柜台遵照执行。;"
+     "补差:手机补差表:手机补差表|统计手机调价后应补给往来单位或应向其收取的差价。;"
+     "调价:调价统计:调价统计|统计任意时间段内商品的调价记录。"},
     {"维修", "工具条(维修)", "MaintainBotton", "参数:维修单参数设置;维修:维修单;消耗:零件消耗单;送修:送修单;退件:零件退件单;收入:维修收入单;查找:维修通用查找"},
     {"号码", "工具条(号码)", "NumberBotton",
      "类型:设置号码类型;入库:号码入库单;调拨:号码调拨单;销售:号码销售单;报损:号码报损单;库存:号码库存;单据:号码单据查找;通用:号码通用查找;"
@@ -211,9 +221,17 @@ public:
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         for (const QString &b : u(def.buttons).split(QLatin1Char(';'))) {
             const QString caption = b.section(QLatin1Char(':'), 0, 0);
-            const QString command = b.section(QLatin1Char(':'), 1);
+            const QString command = b.section(QLatin1Char(':'), 1, 1);
+            const QString hint = b.section(QLatin1Char(':'), 2);
             QAction *a = bar->addAction(iconFor(style(), command), caption);
             a->setObjectName(command);
+            if (!hint.isEmpty()) {
+                a->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+                const QString longHint = hint.section(QLatin1Char('|'), 1);
+                connect(a, &QAction::hovered, main, [main, longHint] { main->hintPanel()->setText(longHint); });
+                if (QWidget *button = bar->widgetForAction(a))
+                    button->installEventFilter(main); // leaving the button clears the hint
+            }
             a->setEnabled(main->command(command) ? main->command(command)->isEnabled() : false);
             connect(a, &QAction::triggered, main, [main, command] { main->run(command); });
         }

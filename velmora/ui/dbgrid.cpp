@@ -6,7 +6,10 @@
 #include "schema/schema.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,21 +26,39 @@
 
 class FooterBar : public QWidget {
 public:
-    explicit FooterBar(DBGrid *grid) : QWidget(grid), grid_(grid) { setFixedHeight(fontMetrics().height() + 8); }
+    explicit FooterBar(DBGrid *grid) : QWidget(grid), grid_(grid)
+    {
+        setFixedHeight(fontMetrics().height() + 8);
+        // The line numbers widen as rows arrive and move the columns: follow them.
+        grid_->view_->viewport()->installEventFilter(this);
+    }
+    // The viewport's left edge in this bar's coordinates: the cells line up
+    // with the columns above whatever width the line numbers take.
+    int viewportLeft() const { return grid_->view_->viewport()->mapTo(grid_, QPoint(0, 0)).x() - x(); }
+    int paintedLeft = -1;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            update();
+        return QWidget::eventFilter(watched, event);
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.fillRect(rect(), palette().button());
         const QTableView *v = grid_->view_;
-        const int offset = v->verticalHeader()->isVisible() ? v->verticalHeader()->width() + v->frameWidth() : v->frameWidth();
+        const int offset = viewportLeft();
         if (!grid_->model_)
             return;
+        paintedLeft = -1;
         for (int c = 0; c < grid_->model_->columnCount(); ++c) {
             if (v->isColumnHidden(c))
                 continue;
             const int x = offset + v->columnViewportPosition(c);
+            if (paintedLeft < 0)
+                paintedLeft = x;
             const QRect cell(x, 0, v->columnWidth(c), height());
             const int f = grid_->model_->fieldOfColumn(c);
             const QString field = f < 0 ? QString() : grid_->ds_->fields()[f].name;
@@ -220,6 +242,18 @@ DBGrid::DBGrid(QWidget *parent) : QWidget(parent), view_(new GridView(this)), fo
     view_->setItemDelegate(new GridDelegate(this));
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    // Widths set after the columns are made still fit what the column holds;
+    // a person dragging a border is left to it.
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (fitting_ || QGuiApplication::mouseButtons() != Qt::NoButton || !model_ || size <= 0)
+            return;
+        const int need = requiredWidth(column);
+        if (size < need) {
+            fitting_ = true;
+            view_->setColumnWidth(column, need);
+            fitting_ = false;
+        }
+    });
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         const int f = model_ ? model_->fieldOfColumn(index.column()) : -1;
         if (f >= 0)
@@ -231,6 +265,11 @@ void DBGrid::setMultiSelect(bool on)
 {
     view_->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     view_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void DBGrid::setRowSelect(bool on)
+{
+    view_->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
 }
 
 QList<int> DBGrid::selectedRows() const
@@ -270,9 +309,11 @@ void DBGrid::setDataSet(DataSet *ds)
     auto refresh = [this] { refreshFooter(); };
     connect(model_, &QAbstractItemModel::dataChanged, this, refresh);
     connect(model_, &QAbstractItemModel::modelReset, this, refresh);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { fitColumns(); });
     connect(model_, &QAbstractItemModel::rowsInserted, this, refresh);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, refresh);
     syncFromDataSet();
+    fitColumns();
 }
 
 void DBGrid::syncFromDataSet()
@@ -372,3 +413,104 @@ QString DBGrid::currentField() const
 }
 
 void DBGrid::refreshFooter() { footer_->update(); }
+
+// ---- column widths ----------------------------------------------------------------
+
+namespace {
+
+// The digit width of the font the widths were laid out for.
+constexpr double kOriginalDigitWidth = 6.0;
+// Rows looked at for the widest text of a column that must fit.
+constexpr int kRowsMeasured = 200;
+
+bool looksLikeDate(const QString &text)
+{
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
+    return date.match(text).hasMatch();
+}
+
+} // namespace
+
+int DBGrid::scaledWidth(int width) const
+{
+    const double digit = view_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    return qRound(width * qMax(1.0, digit / kOriginalDigitWidth));
+}
+
+void DBGrid::setColumnWidth(int column, int width)
+{
+    view_->setColumnWidth(column, qMax(scaledWidth(width), requiredWidth(column)));
+}
+
+int DBGrid::requiredWidth(int column) const
+{
+    const int f = model_ ? model_->fieldOfColumn(column) : -1;
+    if (f < 0 || !ds_->isActive())
+        return 0;
+    const Field &fd = ds_->fields()[f];
+    const QString name = fd.name, label = fd.label();
+    QString sample;
+    bool measured = false; // whether the column's own texts count
+    if (fd.kind == ColumnKind::DateTime) {
+        sample = QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58))
+                     .toString(fd.displayFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : fd.displayFormat);
+        measured = true;
+    } else if (name.contains(QLatin1String("IMEI"), Qt::CaseInsensitive) ||
+               label.contains(QLatin1String("IMEI"), Qt::CaseInsensitive)) {
+        sample = QString(15, QLatin1Char('8'));
+        measured = true;
+    } else if (name.compare(QLatin1String("OrderID"), Qt::CaseInsensitive) == 0 ||
+               label.endsWith(QStringLiteral("单号")) || label.endsWith(QStringLiteral("单据号"))) {
+        sample = QString(8, QLatin1Char('8'));
+        measured = true;
+    }
+    const QFontMetrics fm = view_->fontMetrics();
+    int widest = sample.isEmpty() ? 0 : fm.horizontalAdvance(sample);
+    const int rows = qMin(ds_->recordCount(), kRowsMeasured);
+    for (int r = 0; r < rows; ++r) {
+        const QString text = ds_->displayText(r, f);
+        if (text.isEmpty())
+            continue;
+        // A text column that holds dates (a list read from a view) is measured too.
+        if (!measured && !looksLikeDate(text))
+            return 0;
+        measured = true;
+        widest = qMax(widest, fm.horizontalAdvance(text));
+    }
+    if (!measured || widest == 0)
+        return 0;
+    // The cell's text margins and its grid line.
+    const int margin = view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+    return widest + 2 * margin + 4;
+}
+
+void DBGrid::fitColumns()
+{
+    if (!model_)
+        return;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (view_->isColumnHidden(c))
+            continue;
+        const int need = requiredWidth(c);
+        if (need > view_->columnWidth(c)) {
+            fitting_ = true;
+            view_->setColumnWidth(c, need);
+            fitting_ = false;
+        }
+    }
+}
+
+int DBGrid::footerPaintedLeft() const
+{
+    return footer_->paintedLeft < 0 ? -1 : footer_->paintedLeft + footer_->x();
+}
+
+int DBGrid::firstColumnLeft() const
+{
+    if (!model_)
+        return -1;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!view_->isColumnHidden(c))
+            return view_->viewport()->mapTo(this, QPoint(view_->columnViewportPosition(c), 0)).x();
+    return -1;
+}

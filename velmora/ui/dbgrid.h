@@ -70,6 +70,19 @@ public:
     // Shift extend). selectedRows() is ascending; the current row when none is.
     void setMultiSelect(bool on);
     QList<int> selectedRows() const;
+    // Lists that are only read select whole rows.
+    void setRowSelect(bool on);
+
+    // Widths the windows give are for the original's smaller font: scaled to
+    // the font in use. A column never gets narrower than what it always holds
+    // (a date with its time, a 15-digit IMEI, a bill number) needs.
+    void setColumnWidth(int column, int width);
+    int scaledWidth(int width) const;
+    int requiredWidth(int column) const;
+    // Where the footer last drew the first visible column's left edge, in the
+    // grid's coordinates, and where that column starts now (-1 before any).
+    int footerPaintedLeft() const;
+    int firstColumnLeft() const;
 
     // Puts the cursor on a field of the current row and focuses the grid.
     void focusField(const QString &field);
@@ -86,6 +99,7 @@ signals:
 
 private:
     void syncFromDataSet();
+    void fitColumns();
     DataSet *ds_ = nullptr;
     DataSetModel *model_ = nullptr;
     GridView *view_;
@@ -98,6 +112,7 @@ private:
     QHash<QString, NumberFormat> formats_;
     QHash<QString, int> widths_;
     QString footerCaption_ = QStringLiteral("合计");
+    bool fitting_ = false;
     friend class FooterBar;
     friend class GridDelegate;
 };

@@ -7,6 +7,8 @@
 #include "testapp.h"
 
 #include <QDateEdit>
+#include <QStyle>
+#include <QTableView>
 #include <QLineEdit>
 
 namespace {
@@ -127,6 +129,20 @@ TEST_P(BillViewerTest, EachKindShowsItsCaptionHeaderColumnsAndSums)
         // Money kinds show the list row's amounts; the others have none.
         EXPECT_EQ(v.headerText(QStringLiteral("资金帐户：")), c.kind <= 4 ? QStringLiteral("现金") : QString());
     }
+}
+
+TEST_P(BillViewerTest, AFifteenDigitImeiShowsWhole)
+{
+    const QString imei = QStringLiteral("359876543210987");
+    app->db().exec(QStringLiteral("UPDATE BuyDetail SET IMEI=:i WHERE IMEI='860001'"), {{QStringLiteral("i"), imei}});
+    TFBillViewer v(app->ctx, *billViewerKind(1), listRow());
+    v.show();
+    const int c = v.grid()->model()->columnOfField(QStringLiteral("IMEI"));
+    ASSERT_GE(c, 0);
+    QTableView *view = v.grid()->view();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    EXPECT_GE(view->columnWidth(c), view->fontMetrics().horizontalAdvance(imei) + 2 * margin);
+    EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
 }
 
 TEST_P(BillViewerTest, ASaleLineWithoutSalespersonOrBuyerIsListed)

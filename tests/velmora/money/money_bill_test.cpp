@@ -269,6 +269,44 @@ TEST_P(MoneyBillTest, DeleteAsksAndWorksWhereverTheFocusIs)
     EXPECT_EQ(w->total(), Money::parse(QStringLiteral("10")));
 }
 
+TEST_P(MoneyBillTest, CancellingThePartnerPickerEmptiesTheBox)
+{
+    for (const MoneyBillKind *kind : {&gatheringBill(), &chargeBill()}) {
+        SCOPED_TRACE(kind->caption.toStdString());
+        auto w = open(*kind);
+        w->resolvePartner();
+        ASSERT_EQ(w->partnerId(), QStringLiteral("K1"));
+        app->dialogs.onDialog([](QDialog *) { return int(QDialog::Rejected); });
+        QTest::mouseClick(w->SelectButton, Qt::LeftButton);
+        EXPECT_TRUE(w->Edit1->text().isEmpty());
+        EXPECT_TRUE(w->partnerId().isEmpty());
+        // Saved so, it asks for the partner: nothing posts to the old one.
+        line(*w, cash, "10", kind->shape == MoneyLineShape::ItemAndAccount ? "房租" : nullptr);
+        answerSave();
+        EXPECT_FALSE(w->save());
+        EXPECT_EQ(app->dialogs.lastText(), kind->messages.noPartner);
+    }
+}
+
+TEST_P(MoneyBillTest, TheFooterStaysUnderItsColumnsAfterASave)
+{
+    for (const MoneyBillKind *kind : {&gatheringBill(), &otherEarningBill()}) {
+        SCOPED_TRACE(kind->caption.toStdString());
+        auto w = open(*kind);
+        w->show();
+        const char *item = kind->shape == MoneyLineShape::ItemAndAccount ? "100%返利" : nullptr;
+        for (int i = 0; i < 10; ++i) // two-digit line numbers
+            line(*w, cash, "10", item);
+        QTest::qWait(50);
+        EXPECT_EQ(w->grid()->footerPaintedLeft(), w->grid()->firstColumnLeft());
+        answerSave();
+        ASSERT_TRUE(w->save()) << app->dialogs.texts().join(u'|').toStdString();
+        QTest::qWait(50);
+        ASSERT_GE(w->grid()->firstColumnLeft(), 0);
+        EXPECT_EQ(w->grid()->footerPaintedLeft(), w->grid()->firstColumnLeft());
+    }
+}
+
 TEST_P(MoneyBillTest, PrintingAnUnsavedBillFillsItsTemplate)
 {
     auto w = open(gatheringBill());

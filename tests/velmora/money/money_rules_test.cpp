@@ -1,11 +1,16 @@
 // The line rules of the money bills: the transfer's one line, lines that
 // cannot be left unfinished, and the income and expense item dialog.
+#include "dataset_model.h"
 #include "money_fixture.h"
 #include "select_money_item.h"
 #include "window_catalog.h"
 #include "bill_viewer.h"
 
+#include <QDateEdit>
+#include <QLabel>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using MoneyRulesTest = MoneyBillTest;
 
@@ -55,6 +60,115 @@ TEST_P(MoneyRulesTest, ATransferWithoutALineOrWithAnAccountGoneIsRefused)
     EXPECT_FALSE(w->save());
     EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("请选择正确的资金帐户。"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ChangeMoneyMaster")), 0);
+}
+
+TEST_P(MoneyRulesTest, EnterPastTheTransferLineChecksItBeforeRefusingASecond)
+{
+    auto w = open(moneyTransferBill());
+    w->show();
+    line(*w, cash, "500"); // the receiving account missing
+    GridView *v = w->grid()->view();
+    auto enterOnLastCell = [&] {
+        int last = w->grid()->model()->columnCount() - 1;
+        while (last > 0 && v->isColumnHidden(last))
+            --last;
+        v->setCurrentIndex(w->grid()->model()->index(w->lines()->recNo(), last));
+        focusOn(v);
+        app->dialogs.asked.clear();
+        QTest::keyClick(v, Qt::Key_Return);
+    };
+    enterOnLastCell();
+    EXPECT_EQ(app->dialogs.texts(), QStringList{QStringLiteral("请选择资金帐户。")});
+    EXPECT_TRUE(w->lines()->isEditing());
+
+    w->setLineAccount(QStringLiteral("InAccountName"), bank, QStringLiteral("银行"));
+    enterOnLastCell();
+    EXPECT_EQ(app->dialogs.texts(), QStringList{QStringLiteral("只能输入一条记录。")});
+    EXPECT_EQ(w->lines()->recordCount(), 1);
+    EXPECT_FALSE(w->lines()->isEditing()); // the good line was kept
+}
+
+TEST_P(MoneyRulesTest, EachBillShowsItsHeaderAndButtonsInItsOwnOrderAndTabsThroughThem)
+{
+    struct Case {
+        const MoneyBillKind &kind;
+        QStringList header; // the boxes' labels, left to right, row by row
+        QStringList buttons;
+    };
+    const QStringList settlementButtons{QStringLiteral("保存"), QStringLiteral("关闭"), QStringLiteral("删除"),
+                                        QStringLiteral("增加"), QStringLiteral("打印"), QStringLiteral("导出")};
+    const QStringList itemisedButtons{QStringLiteral("删除"), QStringLiteral("增加"), QStringLiteral("保存"),
+                                      QStringLiteral("关闭"), QStringLiteral("打印"), QStringLiteral("导出")};
+    const Case cases[] = {
+        {gatheringBill(),
+         {QStringLiteral("单据号："), QStringLiteral("付款单位："), QStringLiteral("收款日期："), QStringLiteral("经手人："),
+          QStringLiteral("仓库：")},
+         settlementButtons},
+        {paymentBill(),
+         {QStringLiteral("单据号："), QStringLiteral("收款单位："), QStringLiteral("付款日期："), QStringLiteral("经手人："),
+          QStringLiteral("仓库：")},
+         settlementButtons},
+        {otherEarningBill(),
+         {QStringLiteral("单据号："), QStringLiteral("经手人："), QStringLiteral("收款日期："), QStringLiteral("付款单位：")},
+         itemisedButtons},
+        {chargeBill(),
+         {QStringLiteral("单据号："), QStringLiteral("经手人："), QStringLiteral("付款日期："), QStringLiteral("收款单位：")},
+         itemisedButtons},
+        {moneyTransferBill(),
+         {QStringLiteral("单据号："), QStringLiteral("经手人："), QStringLiteral("日期：")},
+         {QStringLiteral("保存"), QStringLiteral("关闭"), QStringLiteral("删除"), QStringLiteral("打印"),
+          QStringLiteral("导出")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind.caption.toStdString());
+        auto w = open(c.kind);
+        w->show();
+        QTest::qWait(10);
+        const auto byPlace = [](QWidget *a, QWidget *b) {
+            const QPoint pa = a->mapTo(a->window(), QPoint()), pb = b->mapTo(b->window(), QPoint());
+            return qAbs(pa.y() - pb.y()) > a->height() / 2 ? pa.y() < pb.y() : pa.x() < pb.x();
+        };
+        // The labels above the grid, in reading order.
+        QList<QWidget *> labels;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->isVisible() && l->mapTo(w.get(), QPoint()).y() < w->grid()->mapTo(w.get(), QPoint()).y())
+                labels << l;
+        std::sort(labels.begin(), labels.end(), byPlace);
+        QStringList shown;
+        for (QWidget *l : labels)
+            shown << static_cast<QLabel *>(l)->text();
+        EXPECT_EQ(shown, c.header);
+
+        QList<QWidget *> buttons;
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->isVisible() && b != w->SelectButton)
+                buttons << b;
+        std::sort(buttons.begin(), buttons.end(), byPlace);
+        QStringList captions;
+        for (QWidget *b : buttons)
+            captions << static_cast<QPushButton *>(b)->text();
+        EXPECT_EQ(captions, c.buttons);
+
+        // Tab follows the header, then the grid, the summary and the buttons.
+        QHash<QWidget *, QString> named;
+        named.insert(w->Enumber, QStringLiteral("单据号："));
+        named.insert(w->Edit1, c.kind.partnerLabel);
+        named.insert(w->DateTimePicker1, c.kind.dateLabel);
+        named.insert(w->ComboBox2, QStringLiteral("经手人："));
+        named.insert(w->ComboBox1, QStringLiteral("仓库："));
+        named.insert(w->grid()->view(), QStringLiteral("grid"));
+        named.insert(w->Edit4, QStringLiteral("摘要"));
+        for (QWidget *b : buttons)
+            named.insert(b, static_cast<QPushButton *>(b)->text());
+        QStringList tabbed;
+        QWidget *at = w->Enumber;
+        for (int i = 0; i < 200 && tabbed.size() < named.size(); ++i, at = at->nextInFocusChain())
+            if (named.contains(at) && at->isVisible() && !tabbed.contains(named.value(at)))
+                tabbed << named.value(at);
+        QStringList expected = c.header;
+        expected << QStringLiteral("grid") << QStringLiteral("摘要") << c.buttons;
+        EXPECT_EQ(tabbed, expected);
+    }
 }
 
 TEST_P(MoneyRulesTest, ALineCannotBeLeftWithoutItsItemOrAccount)

@@ -102,14 +102,16 @@ TEST_P(NumberFindTest, StockShowsWhereEveryStockInLineEnded)
                                          QStringLiteral("13900000005|二店|已销售|移动"),
                                      }));
     EXPECT_TRUE(said().isEmpty());
-    // The columns are laid out at their own widths.
+    // The columns are laid out at their own widths, grown with the font (a date never cut short).
     const std::pair<const char *, int> widths[] = {{"行号", 30},     {"号码", 80}, {"卡号", 150},
                                                    {"仓库名称", 100}, {"日期", 70}, {"状态", 55},
                                                    {"备注", 200}};
     for (int c = 0; c < int(std::size(widths)); ++c) {
         EXPECT_EQ(w.SummaryGrid->view()->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                   QString::fromUtf8(widths[c].first));
-        EXPECT_EQ(w.SummaryGrid->view()->columnWidth(c), widths[c].second) << widths[c].first;
+        EXPECT_EQ(w.SummaryGrid->view()->columnWidth(c),
+                  std::max(w.SummaryGrid->scaledWidth(widths[c].second), w.SummaryGrid->requiredWidth(c)))
+            << widths[c].first;
     }
 }
 

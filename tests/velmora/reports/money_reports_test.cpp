@@ -3,6 +3,7 @@
 #include "shop_fixture.h"
 
 #include "dataset.h"
+#include "dataset_model.h"
 #include "date_range.h"
 #include "dbgrid.h"
 #include "money_reports.h"
@@ -170,6 +171,63 @@ TEST_P(MoneyReportTest, FiltersPartnerByNameOrElseByNumberAndAccountAndClerk)
     w.filterWidgets[3].combo->setCurrentText(QStringLiteral("现金"));
     w.run();
     EXPECT_EQ(summary(w).value(0).second, QStringLiteral("12.00"));
+}
+
+TEST_P(MoneyReportTest, TheChosenClerkCountsNotHisNamesakeAndAnEmptyPartnerIsNoCondition)
+{
+    // Two clerks named 张三: E1 and E3.
+    app->db().exec(QStringLiteral("INSERT INTO Clerk(ClerkID, ClerkName, DepartID) VALUES('E3','张三','001')"));
+    for (int kind : {12, 13}) {
+        SCOPED_TRACE(kind);
+        const QString item = kind == 12 ? QStringLiteral("返利") : QStringLiteral("房租");
+        const QString prefix = kind == 12 ? QStringLiteral("Q") : QStringLiteral("C");
+        Bill b;
+        b.kind = kind;
+        b.when = today;
+        b.lines = {Line{}};
+        b.lines[0].item = item;
+        const struct {
+            const char *number, *clerk, *partner, *amount;
+        } bills[] = {{"1", "E1", "K1", "5"}, {"2", "E3", "K2", "7"}, {"3", "E3", "K3", "11"}};
+        for (const auto &x : bills) {
+            b.orderId = prefix + QString::fromLatin1(x.number);
+            b.clerk = QString::fromLatin1(x.clerk);
+            b.partner = QString::fromLatin1(x.partner);
+            b.lines[0].amount = QString::fromLatin1(x.amount);
+            write(b);
+        }
+        std::unique_ptr<TFReport> w;
+        if (kind == 12)
+            w = std::make_unique<TFStat_other_earning>(app->ctx);
+        else
+            w = std::make_unique<TFStat_charge>(app->ctx);
+        w->show();
+        auto total = [&] {
+            w->run();
+            return w->summary->recordCount() == 0 ? QString()
+                                                  : w->summary->displayText(0, w->summary->fieldIndex(QStringLiteral("Cost")));
+        };
+        // Ticked with an empty box: every partner.
+        w->filterWidgets[2].check->setChecked(true);
+        w->filterWidgets[2].edit->clear();
+        EXPECT_EQ(total(), QStringLiteral("23.00"));
+        w->filterWidgets[2].check->setChecked(false);
+
+        QComboBox *clerks = w->filterWidgets[4].combo;
+        w->filterWidgets[4].check->setChecked(true);
+        ASSERT_EQ(clerks->count(), 3);
+        for (const auto &[index, expected] : {std::pair{0, "5.00"}, std::pair{2, "18.00"}, std::pair{1, ""}}) {
+            clerks->setCurrentIndex(index);
+            EXPECT_EQ(total(), QString::fromLatin1(expected)) << clerks->currentText().toStdString() << index;
+        }
+        // The detail's date reads as the bill and its printout name it.
+        const int dateColumn = w->DetailGrid->model()->columnOfField(kind == 12 ? QStringLiteral("GatheringDate")
+                                                                               : QStringLiteral("PaymentDate"));
+        EXPECT_EQ(w->DetailGrid->model()->headerData(dateColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  kind == 12 ? QStringLiteral("收款日期") : QStringLiteral("付款日期"));
+        // Report grids choose whole rows.
+        EXPECT_EQ(w->SummaryGrid->view()->selectionBehavior(), QAbstractItemView::SelectRows);
+    }
 }
 
 TEST_P(MoneyReportTest, ExpensesCountOnlyExpenseBills)

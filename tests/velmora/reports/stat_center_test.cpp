@@ -3,6 +3,8 @@
 #include "shop_fixture.h"
 
 #include "dataset.h"
+#include "dataset_model.h"
+#include "dbgrid.h"
 #include "date_range.h"
 #include "report_preview.h"
 #include "stat_center.h"
@@ -13,6 +15,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTableView>
 
 namespace {
 
@@ -266,6 +270,14 @@ TEST_P(StatCenterTest, WindowFindsOpensTheViewerAndSaysWhenNothingMatches)
     ASSERT_TRUE(w.query->isActive());
     EXPECT_EQ(w.query->recordCount(), 2); // B01, B11
     EXPECT_TRUE(w.DetailButton->isEnabled());
+    // Whole rows; the date shows with its time, not cut short.
+    QTableView *view = w.DBGridEh1->view();
+    EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
+    const int dateColumn = w.DBGridEh1->model()->columnOfField(QStringLiteral("日期"));
+    const QString shown = w.DBGridEh1->model()->index(0, dateColumn).data().toString();
+    EXPECT_TRUE(shown.contains(QStringLiteral(" 10:"))) << shown.toStdString();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    EXPECT_GE(view->columnWidth(dateColumn), view->fontMetrics().horizontalAdvance(shown) + 2 * margin);
     w.query->moveTo(0);
     app->dialogs.onDialog([](QDialog *) { return 0; });
     w.showBill();

@@ -5,10 +5,12 @@
 #include "bill_dialogs.h"
 #include "dataset.h"
 #include "date_range.h"
+#include "dbgrid.h"
 #include "stat_client.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 
 namespace {
@@ -89,6 +91,12 @@ TEST_P(StatClientTest, LinesDialogAndBuyerEdit)
         auto *dlg = static_cast<TFStat_client_Detail *>(d);
         lines = dlg->lines->recordCount();
         EXPECT_EQ(dlg->size(), QSize(742, 423));
+        // On the desktop's centre, whole rows chosen.
+        const QPoint centre = dlg->screen()->availableGeometry().center();
+        // (within the window frame's width: the frame is placed before it is known)
+        const int frame = dlg->geometry().left() - dlg->frameGeometry().left() + 1;
+        EXPECT_LE((dlg->geometry().center() - centre).manhattanLength(), 2 * frame);
+        EXPECT_EQ(dlg->DBGridEh1->view()->selectionBehavior(), QAbstractItemView::SelectRows);
         return 0;
     });
     w.showLines();

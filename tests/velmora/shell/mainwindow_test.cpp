@@ -333,3 +333,23 @@ TEST_F(MainWindowTest, EveryCommandHasItsHelpSectionAndF1OpensIt)
     main->run(QStringLiteral("进货单"));
     EXPECT_EQ(lastTopic(), QStringLiteral("进货单"));
 }
+
+TEST_F(MainWindowTest, TheStatisticsPanelsButtonsCarryTheirHints)
+{
+    main->panelToggle(QStringLiteral("StatBotton"))->trigger();
+    main->panelToggle(QStringLiteral("StatBotton"))->trigger();
+    QWidget *p = main->panel(QStringLiteral("StatBotton"));
+    ASSERT_NE(p, nullptr);
+    for (const char *command : {"顾客资料查找", "进货统计", "销售统计", "其它收入统计", "费用统计", "资金帐户", "库存盘点",
+                                "经理价格表", "批发价格表", "零售价格表", "手机补差表", "调价统计"}) {
+        SCOPED_TRACE(command);
+        QAction *a = p->findChild<QAction *>(QString::fromUtf8(command));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->toolTip(), QString::fromUtf8(command));
+        main->hintPanel()->clear();
+        a->hover();
+        EXPECT_FALSE(main->hintPanel()->text().isEmpty());
+    }
+    p->findChild<QAction *>(QStringLiteral("进货统计"))->hover();
+    EXPECT_EQ(main->hintPanel()->text(), QStringLiteral("对任意时间段内、每个仓库、每种商品的进货情况进行统计。"));
+}

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QStyle>
 #include <QToolButton>
 
 class DBGridTest : public testing::Test {
@@ -175,4 +176,93 @@ TEST_F(DBGridTest, AMultiSelectGridHandsBackEveryChosenRowInOrder)
     EXPECT_EQ(grid.selectedRows(), (QList<int>{0, 2}));
     QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, Qt::ShiftModifier, third.center());
     EXPECT_EQ(grid.selectedRows(), (QList<int>{0, 1, 2}));
+}
+
+namespace {
+// The width a cell needs to show `text` whole in the grid's font.
+int cellWidthFor(const DBGrid &grid, const QString &text)
+{
+    const int margin = grid.view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.view()) + 1;
+    return grid.view()->fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+} // namespace
+
+TEST_F(DBGridTest, WhatAColumnAlwaysHoldsFitsInAnyFontAndGivenWidthsScale)
+{
+    app->db().exec(QStringLiteral("INSERT INTO Client(ClientID, ClientName) VALUES('D','丁')"));
+    const QString imei = QStringLiteral("359876543210987");
+    const QString when = QStringLiteral("2026-12-11 10:58:59");
+    DataSet list(&app->db());
+    // A list read from a query: the date is text there, the IMEI a plain column.
+    list.setSql(QStringLiteral("SELECT '00000123' AS OrderID, '%1' AS \"日期\", '%2' AS IMEI, ClientName FROM Client "
+                               "WHERE ClientID='D'").arg(when, imei));
+    list.open();
+    for (int points : {9, 14, 20}) {
+        SCOPED_TRACE(points);
+        DBGrid g;
+        QFont f = g.font();
+        f.setPointSize(points);
+        g.setFont(f);
+        g.setDataSet(&list);
+        g.resize(900, 200);
+        g.show();
+        for (const QString &field : {QStringLiteral("OrderID"), QStringLiteral("日期"), QStringLiteral("IMEI")}) {
+            const int c = g.model()->columnOfField(field);
+            const QString shown = g.model()->index(0, c).data().toString();
+            EXPECT_GE(g.view()->columnWidth(c), cellWidthFor(g, shown)) << field.toStdString();
+            // A window's narrower width, given for the smaller font, still leaves it whole.
+            g.setColumnWidth(c, 40);
+            EXPECT_GE(g.view()->columnWidth(c), cellWidthFor(g, shown)) << field.toStdString();
+            g.view()->setColumnWidth(c, 40);
+            EXPECT_GE(g.view()->columnWidth(c), cellWidthFor(g, shown)) << field.toStdString();
+        }
+        // Other columns take the width given, grown with the font's digits.
+        const int name = g.model()->columnOfField(QStringLiteral("ClientName"));
+        g.setColumnWidth(name, 60);
+        const double digit = g.view()->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        EXPECT_EQ(g.view()->columnWidth(name), qRound(60 * qMax(1.0, digit / 6.0)));
+        // Reopened, the columns fit again.
+        list.open();
+        EXPECT_GE(g.view()->columnWidth(g.model()->columnOfField(QStringLiteral("IMEI"))), cellWidthFor(g, imei));
+    }
+    // The date-time column of a table: its time too.
+    DataSet bills(&app->db());
+    bills.setSql(QStringLiteral("SELECT '1' AS OrderID, :d AS GatheringDate"));
+    bills.setParam(QStringLiteral("d"), QDateTime(QDate(2026, 12, 11), QTime(23, 58, 58)));
+    bills.setUpdateTable(QStringLiteral("GatheringMaster"), {QStringLiteral("OrderID")});
+    bills.open();
+    grid.setDataSet(&bills);
+    const int date = grid.model()->columnOfField(QStringLiteral("GatheringDate"));
+    EXPECT_GE(grid.view()->columnWidth(date), cellWidthFor(grid, grid.model()->index(0, date).data().toString()));
+    EXPECT_EQ(grid.model()->index(0, date).data().toString().size(), 19);
+    grid.setDataSet(ds.get()); // the fixture's set outlives the grid
+}
+
+TEST_F(DBGridTest, TheFooterStaysUnderItsColumnsWhenTheLineNumbersChangeWidth)
+{
+    for (int i = 0; i < 12; ++i)
+        app->db().exec(QStringLiteral("INSERT INTO Client(ClientID, ClientName) VALUES(:i, 'x')"),
+                       {{QStringLiteral("i"), QStringLiteral("X%1").arg(i, 2, 10, QLatin1Char('0'))}});
+    grid.setSumFields({QStringLiteral("Cost")});
+    ds->setSql(QStringLiteral("SELECT ClientID, ClientName, Cost, FactCost, 2 AS Amount FROM Client "
+                              "WHERE ClientID LIKE :p ORDER BY ClientID"));
+    // As a bill's lines read again after a save: none, many, one, none.
+    for (const char *pattern : {"none", "X%", "A", "none"}) {
+        SCOPED_TRACE(pattern);
+        ds->setParam(QStringLiteral("p"), QString::fromLatin1(pattern));
+        ds->open();
+        QTest::qWait(50);
+        ASSERT_GE(grid.firstColumnLeft(), 0);
+        EXPECT_EQ(grid.footerPaintedLeft(), grid.firstColumnLeft());
+    }
+}
+
+TEST_F(DBGridTest, ARowSelectGridChoosesTheWholeRow)
+{
+    grid.setRowSelect(true);
+    grid.view()->setFocus();
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {},
+                      grid.view()->visualRect(grid.model()->index(1, 2)).center());
+    EXPECT_EQ(grid.view()->selectionModel()->selectedIndexes().size(), grid.model()->columnCount());
+    EXPECT_EQ(grid.selectedRows(), QList<int>{1});
 }
