@@ -3,9 +3,21 @@
 #include <QPointer>
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace {
 bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+// PostgreSQL folds an unquoted alias to lower case; the statement still holds
+// it as written ("M.IMEI AS IMEI号" comes back as "imei号").
+QString aliasAsWritten(const QString &sql, const QString &folded)
+{
+    const QRegularExpression as(QStringLiteral("\\bAS\\s+(%1)(?!\\w)").arg(QRegularExpression::escape(folded)),
+                                QRegularExpression::CaseInsensitiveOption |
+                                    QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = as.match(sql);
+    return m.hasMatch() ? m.captured(1) : folded;
+}
 } // namespace
 
 DataSet::DataSet(Database *db, QObject *parent) : QObject(parent), db_(db) {}
@@ -68,6 +80,8 @@ void DataSet::open()
     for (const QString &column : rs.columns) {
         Field f;
         f.name = schema::canonicalColumn(column);
+        if (f.name == column && db_->engine() == Engine::PostgreSQL)
+            f.name = aliasAsWritten(sql_, column);
         f.kind = schema::columnKind(updateTable_, f.name);
         if (f.kind == ColumnKind::Identity)
             f.kind = ColumnKind::Int;

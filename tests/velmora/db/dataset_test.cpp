@@ -43,6 +43,22 @@ TEST_P(DataSetTest, OpensWithCanonicalNamesAndMovesThroughRows)
     EXPECT_EQ(ds->recNo(), 1);
 }
 
+// Aliases read back as the statement wrote them on both engines (PostgreSQL
+// folds unquoted ones to lower case); schema columns keep their own spelling.
+TEST_P(DataSetTest, AliasesKeepTheirSpelling)
+{
+    DataSet ds(&db());
+    ds.setSql(QStringLiteral("SELECT StorehouseID AS ID, StorehouseName AS IMEI号, storehousename, "
+                             "StorehouseID AS IdCard FROM Storehouse ORDER BY StorehouseID"));
+    ds.open();
+    QStringList names;
+    for (const Field &f : ds.fields())
+        names << f.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ID"), QStringLiteral("IMEI号"), QStringLiteral("StorehouseName"),
+                                  QStringLiteral("IdCard")}));
+    EXPECT_EQ(ds.text(QStringLiteral("IMEI号")), QStringLiteral("北仓"));
+}
+
 TEST_P(DataSetTest, PostWritesAtOnceOutsideBatchMode)
 {
     auto ds = storehouses();

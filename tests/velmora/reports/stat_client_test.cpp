@@ -82,6 +82,13 @@ TEST_P(StatClientTest, LinesDialogAndBuyerEdit)
     w.IdCardEdit->setText(QStringLiteral("1990"));
     w.find();
     ASSERT_EQ(w.query->recordCount(), 2);
+    // The printout reads the columns by the names the statement gave them;
+    // PostgreSQL hands aliases back folded to lower case.
+    QStringList names;
+    for (const Field &f : w.query->fields())
+        names << f.name;
+    EXPECT_TRUE(names.contains(QStringLiteral("IMEI号"))) << names.join(u',').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("ID")));
     EXPECT_TRUE(w.EditButton->isEnabled());
     EXPECT_TRUE(w.DetailButton->isEnabled());
 
