@@ -69,9 +69,9 @@ QList<BillSearchKind> builtIn()
     return kinds;
 }
 
-QList<BillSearchKind> &registry()
+const QList<BillSearchKind> &registry()
 {
-    static QList<BillSearchKind> kinds = builtIn();
+    static const QList<BillSearchKind> kinds = builtIn();
     return kinds;
 }
 
@@ -146,14 +146,6 @@ QString subSelect(const BillSearchKind &k, const CenterSearch &s, SqlParams &p)
 }
 
 } // namespace
-
-void addBillSearchKind(const BillSearchKind &kind)
-{
-    QList<BillSearchKind> &kinds = registry();
-    kinds.removeIf([&](const BillSearchKind &k) { return k.id == kind.id; });
-    kinds << kind;
-    std::sort(kinds.begin(), kinds.end(), [](const BillSearchKind &a, const BillSearchKind &b) { return a.id < b.id; });
-}
 
 const QList<BillSearchKind> &billSearchKinds() { return registry(); }
 

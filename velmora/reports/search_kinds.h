@@ -37,9 +37,7 @@ struct BillSearchKind {
     QString lineSource;
 };
 
-// Registered kinds by number; the fourteen bill kinds are there from the start,
-// a later kind of the same number replaces the earlier one.
-void addBillSearchKind(const BillSearchKind &kind);
+// The fourteen bill kinds, by number.
 const QList<BillSearchKind> &billSearchKinds();
 const BillSearchKind *billSearchKind(int id);
 
