@@ -49,13 +49,13 @@ TEST_P(DataSetTest, AliasesKeepTheirSpelling)
 {
     DataSet ds(&db());
     ds.setSql(QStringLiteral("SELECT StorehouseID AS ID, StorehouseName AS IMEI号, storehousename, "
-                             "StorehouseID AS IdCard FROM Storehouse ORDER BY StorehouseID"));
+                             "StorehouseID AS MyKey FROM Storehouse ORDER BY StorehouseID"));
     ds.open();
     QStringList names;
     for (const Field &f : ds.fields())
         names << f.name;
     EXPECT_EQ(names, (QStringList{QStringLiteral("ID"), QStringLiteral("IMEI号"), QStringLiteral("StorehouseName"),
-                                  QStringLiteral("IdCard")}));
+                                  QStringLiteral("MyKey")}));
     EXPECT_EQ(ds.text(QStringLiteral("IMEI号")), QStringLiteral("北仓"));
 }
 
