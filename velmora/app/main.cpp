@@ -12,6 +12,7 @@
 #include "smoke.h"
 #include "startup.h"
 #include "tfdata.h"
+#include "wage_windows.h"
 #include "window_catalog.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     registerReportWindows(catalog);
     registerRepairWindows(catalog);
     registerNumberWindows(catalog);
+    registerWagesWindows(catalog);
 
     StartSmokeDriver(); // only for the desktop smoke test
     std::unique_ptr<TFmain> main = RunStartup(context, catalog);

@@ -14,6 +14,7 @@
 #include "reports.h"
 #include "schema/schema.h"
 #include "tfdata.h"
+#include "wage_windows.h"
 #include "window_catalog.h"
 
 #include <QApplication>
@@ -80,6 +81,7 @@ int main(int argc, char **argv)
     registerReportWindows(catalog);
     registerRepairWindows(catalog);
     registerNumberWindows(catalog);
+    registerWagesWindows(catalog);
 
     bool ok = true;
     {

@@ -114,6 +114,7 @@ public:
         if (grid_->ellipsis_.contains(field.toLower())) {
             auto *e = new EllipsisEditor(parent, [g = grid_, field] { emit g->ellipsisClicked(field); });
             limitText(e->edit, f);
+            e->edit->setReadOnly(grid_->ellipsisOnly_.contains(field.toLower()));
             return e;
         }
         if (f >= 0 && isNumber(grid_->ds_->fields()[f].kind))
@@ -165,6 +166,8 @@ private:
                 model->setData(index, m.toString(number->format().decimals), Qt::EditRole);
             return number->text().trimmed().isEmpty() || ok;
         }
+        if (auto *e = dynamic_cast<EllipsisEditor *>(editor); e && e->edit->isReadOnly())
+            return false; // only the button writes this cell
         if (auto *combo = qobject_cast<QComboBox *>(editor))
             model->setData(index, combo->currentText(), Qt::EditRole);
         else if (auto *e = dynamic_cast<EllipsisEditor *>(editor))
@@ -385,6 +388,12 @@ void DBGrid::setEllipsis(const QString &field)
 {
     if (!ellipsis_.contains(field.toLower()))
         ellipsis_ << field.toLower();
+}
+
+void DBGrid::setEllipsisOnly(const QString &field)
+{
+    setEllipsis(field);
+    ellipsisOnly_.insert(field.toLower());
 }
 
 void DBGrid::setPickList(const QString &field, const QStringList &items, bool listOnly)

@@ -50,6 +50,8 @@ public:
     void setFooterCaption(const QString &text) { footerCaption_ = text; }
     const QString &footerCaption() const { return footerCaption_; }
     void setEllipsis(const QString &field);
+    // An ellipsis cell whose text is not typed: only its button changes it.
+    void setEllipsisOnly(const QString &field);
     // listOnly: the cell takes one of the items and nothing typed.
     void setPickList(const QString &field, const QStringList &items, bool listOnly = false);
     QStringList pickList(const QString &field) const { return pickLists_.value(field.toLower()); }
@@ -109,6 +111,7 @@ private:
     QHash<QString, QStringList> pickLists_;
     QSet<QString> listOnly_;
     QStringList ellipsis_;
+    QSet<QString> ellipsisOnly_;
     QHash<QString, NumberFormat> formats_;
     QHash<QString, int> widths_;
     QString footerCaption_ = QStringLiteral("合计");
