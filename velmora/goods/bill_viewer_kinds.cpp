@@ -1,6 +1,8 @@
 // The nine goods bill viewers as data.
 #include "bill_viewer.h"
 
+#include "bill_kinds.h"
+
 namespace {
 
 using HS = HeaderSource;
@@ -45,15 +47,16 @@ QList<QPair<QString, HS>> stockVariables(bool partner)
     return v;
 }
 
-BillViewerKind base(int id, const char *name, const char *bill, const char *dateLabel, const char *detail)
+BillViewerKind base(BillKindId kind, const char *dateLabel)
 {
+    const BillKindTables &t = billKind(kind);
     BillViewerKind k;
-    k.id = id;
-    k.windowName = QStringLiteral("TFNew_") + QString::fromLatin1(name);
-    k.caption = QStringLiteral("单据资料-") + QString::fromUtf8(bill);
+    k.id = t.number;
+    k.windowName = t.viewer;
+    k.caption = QStringLiteral("单据资料-") + t.name;
     k.dateLabel = QString::fromUtf8(dateLabel);
-    k.templateName = QStringLiteral("New_") + QString::fromLatin1(name);
-    k.detailTable = QString::fromLatin1(detail);
+    k.templateName = t.viewer.mid(2); // TFNew_Goods_loss → New_Goods_loss
+    k.detailTable = t.detail;
     k.handlerLabels = {QStringLiteral("经手人：")};
     return k;
 }
@@ -73,7 +76,7 @@ QList<BillViewerKind> goodsViewerKinds()
 {
     QList<BillViewerKind> out;
 
-    BillViewerKind k = base(1, "Goods_stock_form", "进货单", "进货日期：", "BuyDetail");
+    BillViewerKind k = base(BillKindId::Purchase, "进货日期：");
     k.partnerLabel = QStringLiteral("供应商：");
     k.storehouses = {{QStringLiteral("收货仓库："), kReceived}};
     moneyFooter(k, "付款金额：", "应付余额：", "StoreName");
@@ -84,7 +87,7 @@ QList<BillViewerKind> goodsViewerKinds()
                  hidden("PaymentDate", "付款日期"), c("Remark", "备注")};
     out << k;
 
-    k = base(2, "Goods_stock_untread", "进货退货单", "退货日期：", "BuyReturnDetail");
+    k = base(BillKindId::PurchaseReturn, "退货日期：");
     k.partnerLabel = QStringLiteral("供应商：");
     k.storehouses = {{QStringLiteral("发货仓库："), kSent}};
     moneyFooter(k, "收款金额：", "应收余额：", "StoreName");
@@ -95,7 +98,7 @@ QList<BillViewerKind> goodsViewerKinds()
                  hidden("GatheringDate", "收款日期"), c("Remark", "备注")};
     out << k;
 
-    k = base(3, "Goods_sell", "销售单", "销售日期：", "SellDetail");
+    k = base(BillKindId::Sale, "销售日期：");
     k.partnerLabel = QStringLiteral("客户名称：");
     k.storehouses = {{QStringLiteral("发货仓库："), kSent}};
     moneyFooter(k, "收款金额：", "应收余额：", "Storehouse");
@@ -108,7 +111,7 @@ QList<BillViewerKind> goodsViewerKinds()
                  c("BuyerName", "顾客资料"), c("Remark", "备注")};
     out << k;
 
-    k = base(4, "Goods_sell_untread", "销售退货单", "退货日期：", "SellReturnDetail");
+    k = base(BillKindId::SaleReturn, "退货日期：");
     k.partnerLabel = QStringLiteral("客户名称：");
     k.storehouses = {{QStringLiteral("收货仓库："), kReceived}};
     moneyFooter(k, "付款金额：", "应付余额：", "StoreName");
@@ -121,11 +124,12 @@ QList<BillViewerKind> goodsViewerKinds()
                  c("BuyerName", "顾客资料"), c("Remark", "备注")};
     out << k;
 
-    k = base(5, "Goods_remove", "调拨单", "调拨日期：", "ExchangeDetail");
+    k = base(BillKindId::Transfer, "调拨日期：");
     k.storehouses = {{QStringLiteral("发货仓库："), kSent}, {QStringLiteral("收货仓库："), kReceived}};
     k.handlerLabels = {QStringLiteral("发货人："), QStringLiteral("收货人：")};
-    k.secondHandlerSql = QStringLiteral("SELECT C.ClerkName FROM ExchangeMaster B JOIN Clerk C ON B.InClerkID=C.ClerkID "
-                                        "WHERE B.OrderID=:o");
+    k.secondHandlerSql = QStringLiteral("SELECT C.ClerkName FROM %1 B JOIN Clerk C ON B.InClerkID=C.ClerkID "
+                                        "WHERE B.OrderID=:o")
+                             .arg(billKind(BillKindId::Transfer).master);
     k.columns = {c("MerchandiseID", "商品编号"), c("MerchandiseName", "商品名称"), c("Unit", "单位"), c("Spec", "规格"),
                  c("ConfigName", "配置"), c("IMEI", "IMEI"), hidden("SN", "S/N号"), c("ColorName", "颜色"),
                  sum("Amount", "数量"), c("Remark", "备注")};
@@ -145,16 +149,16 @@ QList<BillViewerKind> goodsViewerKinds()
                                          hidden("SN", "S/N号"), c("ColorName", "颜色"), sum("Amount", "数量"),
                                          hidden("Cost", "单价"), c("Remark", "备注")};
     struct Family {
-        int id;
-        const char *name, *bill, *dateLabel, *detail, *partnerLabel;
+        BillKindId kind;
+        const char *dateLabel, *partnerLabel;
         bool in;
     };
-    const Family family[] = {{6, "Goods_overflow", "报溢单", "报溢日期：", "SpillDetail", "", true},
-                             {7, "Goods_loss", "报损单", "报损日期：", "LoseDetail", "", false},
-                             {8, "Goods_gain", "获赠单", "获赠日期：", "GainDetail", "赠送单位：", true},
-                             {9, "Goods_confer", "赠送单", "赠送日期：", "LargessDetail", "获赠单位：", false}};
+    const Family family[] = {{BillKindId::Overflow, "报溢日期：", "", true},
+                             {BillKindId::Loss, "报损日期：", "", false},
+                             {BillKindId::GiftReceived, "获赠日期：", "赠送单位：", true},
+                             {BillKindId::GiftGiven, "赠送日期：", "获赠单位：", false}};
     for (const Family &f : family) {
-        k = base(f.id, f.name, f.bill, f.dateLabel, f.detail);
+        k = base(f.kind, f.dateLabel);
         k.partnerLabel = QString::fromUtf8(f.partnerLabel);
         k.storehouses = {f.in ? qMakePair(QStringLiteral("收货仓库："), kReceived) : qMakePair(QStringLiteral("发货仓库："), kSent)};
         k.extraColumns = f.in ? QStringLiteral(",D.Cost,D.TotalCost") : QStringLiteral(",D.Cost");

@@ -1,6 +1,7 @@
 #include "goods_bill_kind.h"
 
 #include "app_context.h"
+#include "bill_kinds.h"
 #include "dataset.h"
 #include "dialogs.h"
 #include "tfdata.h"
@@ -26,12 +27,7 @@ BillColumn summed(const char *field, const char *caption)
 
 GoodsBillKind makePurchase()
 {
-    GoodsBillKind k;
-    k.windowName = QStringLiteral("TFGoods_stock_form");
-    k.caption = QStringLiteral("进货单");
-    k.masterTable = QStringLiteral("BuyMaster");
-    k.detailTable = QStringLiteral("BuyDetail");
-    k.dateColumn = QStringLiteral("BuyDate");
+    GoodsBillKind k = goodsBillKindOf(BillKindId::Purchase);
     k.dateLabel = QStringLiteral("进货日期：");
     k.partnerLabel = QStringLiteral("供应商：");
     k.storehouseLabel = QStringLiteral("收货仓库：");
@@ -71,12 +67,7 @@ GoodsBillKind makePurchase()
 
 GoodsBillKind makeSale()
 {
-    GoodsBillKind k;
-    k.windowName = QStringLiteral("TFGoods_sell");
-    k.caption = QStringLiteral("销售单");
-    k.masterTable = QStringLiteral("SellMaster");
-    k.detailTable = QStringLiteral("SellDetail");
-    k.dateColumn = QStringLiteral("SellDate");
+    GoodsBillKind k = goodsBillKindOf(BillKindId::Sale);
     k.dateLabel = QStringLiteral("销售日期：");
     k.partnerLabel = QStringLiteral("客户名称：");
     k.storehouseLabel = QStringLiteral("发货仓库：");
@@ -145,6 +136,18 @@ GoodsBillKind makeSale()
 }
 
 } // namespace
+
+GoodsBillKind goodsBillKindOf(BillKindId id)
+{
+    const BillKindTables &t = billKind(id);
+    GoodsBillKind k;
+    k.windowName = t.window;
+    k.caption = t.name;
+    k.masterTable = t.master;
+    k.detailTable = t.detail;
+    k.dateColumn = t.dateColumn;
+    return k;
+}
 
 const GoodsBillKind &purchaseBill()
 {

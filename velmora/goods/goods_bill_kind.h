@@ -146,6 +146,10 @@ struct GoodsBillKind {
     QString numberSource() const { return masterTable; }
 };
 
+// A kind with its window, caption, tables and date column from the table of bill kinds.
+enum class BillKindId;
+GoodsBillKind goodsBillKindOf(BillKindId id);
+
 const GoodsBillKind &purchaseBill(); // 进货单
 const GoodsBillKind &salesBill();    // 销售单
 const GoodsBillKind &purchaseReturnBill(); // 进货退货单

@@ -3,6 +3,7 @@
 
 #include "app_context.h"
 #include "bill_dialogs.h"
+#include "bill_kinds.h"
 #include "dataset.h"
 #include "dialogs.h"
 #include "goods_bills_more.h"
@@ -33,14 +34,9 @@ Money inCost(AppContext &app, const QString &goods, const QString &storehouse)
 }
 
 // The head of every kind here: window, caption, tables, date.
-GoodsBillKind head(const char *window, const char *caption, const char *prefix, const char *dateColumn, const char *dateLabel)
+GoodsBillKind head(BillKindId id, const char *dateLabel)
 {
-    GoodsBillKind k;
-    k.windowName = QString::fromLatin1(window);
-    k.caption = QString::fromUtf8(caption);
-    k.masterTable = QString::fromLatin1(prefix) + QStringLiteral("Master");
-    k.detailTable = QString::fromLatin1(prefix) + QStringLiteral("Detail");
-    k.dateColumn = QString::fromLatin1(dateColumn);
+    GoodsBillKind k = goodsBillKindOf(id);
     k.dateLabel = QString::fromUtf8(dateLabel);
     k.reportName = k.windowName.mid(2); // TFGoods_loss → Goods_loss
     k.storehouseVariable = QStringLiteral("StoreName");
@@ -102,7 +98,7 @@ QList<BillColumn> outColumns()
 
 GoodsBillKind makePurchaseReturn()
 {
-    GoodsBillKind k = head("TFGoods_stock_untread", "进货退货单", "BuyReturn", "ReturnDate", "退货日期：");
+    GoodsBillKind k = head(BillKindId::PurchaseReturn, "退货日期：");
     issuing(k);
     k.partnerLabel = QStringLiteral("供应商：");
     k.settledLabel = QStringLiteral("收款金额：");
@@ -123,7 +119,7 @@ GoodsBillKind makePurchaseReturn()
 
 GoodsBillKind makeSalesReturn()
 {
-    GoodsBillKind k = head("TFGoods_sell_untread", "销售退货单", "SellReturn", "ReturnDate", "退货日期：");
+    GoodsBillKind k = head(BillKindId::SaleReturn, "退货日期：");
     receiving(k);
     k.partnerLabel = QStringLiteral("客户名称：");
     k.settledLabel = QStringLiteral("付款金额：");
@@ -157,7 +153,7 @@ GoodsBillKind makeSalesReturn()
 
 GoodsBillKind makeTransfer()
 {
-    GoodsBillKind k = head("TFGoods_remove", "调拨单", "Exchange", "ExchangeDate", "调拨日期：");
+    GoodsBillKind k = head(BillKindId::Transfer, "调拨日期：");
     issuing(k);
     k.flow = StockFlow::Move;
     k.hasPartner = false;
@@ -187,7 +183,7 @@ GoodsBillKind makeTransfer()
 
 GoodsBillKind makeOverflow()
 {
-    GoodsBillKind k = head("TFGoods_overflow", "报溢单", "Spill", "SpillDate", "报溢日期：");
+    GoodsBillKind k = head(BillKindId::Overflow, "报溢日期：");
     receiving(k);
     withoutMoney(k);
     k.columns = inColumns();
@@ -197,7 +193,7 @@ GoodsBillKind makeOverflow()
 
 GoodsBillKind makeLoss()
 {
-    GoodsBillKind k = head("TFGoods_loss", "报损单", "Lose", "LoseDate", "报损日期：");
+    GoodsBillKind k = head(BillKindId::Loss, "报损日期：");
     issuing(k);
     withoutMoney(k);
     k.columns = outColumns();
@@ -207,7 +203,7 @@ GoodsBillKind makeLoss()
 
 GoodsBillKind makeGiftReceived()
 {
-    GoodsBillKind k = head("TFGoods_gain", "获赠单", "Gain", "GainDate", "获赠日期：");
+    GoodsBillKind k = head(BillKindId::GiftReceived, "获赠日期：");
     receiving(k);
     withoutMoney(k, "赠送单位：", "赠送单位");
     k.columns = inColumns();
@@ -217,7 +213,7 @@ GoodsBillKind makeGiftReceived()
 
 GoodsBillKind makeGiftGiven()
 {
-    GoodsBillKind k = head("TFGoods_confer", "赠送单", "Largess", "LargessDate", "赠送日期：");
+    GoodsBillKind k = head(BillKindId::GiftGiven, "赠送日期：");
     issuing(k);
     withoutMoney(k, "获赠单位：", "获赠单位");
     k.columns = outColumns();

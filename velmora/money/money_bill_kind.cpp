@@ -1,5 +1,7 @@
 #include "money_bill_kind.h"
 
+#include "bill_kinds.h"
+
 namespace {
 
 using store::BalanceDirection;
@@ -15,14 +17,22 @@ const QString kPayerUnknown = QStringLiteral("往来单位中没有该付款单�
 const QString kPayeeMissing = QStringLiteral("请选择收款单位，便于应收应付统计。");
 const QString kPayeeUnknown = QStringLiteral("往来单位中没有该收款单位。");
 
+// Window, caption, tables and date column from the table of bill kinds.
+MoneyBillKind fromTable(BillKindId id)
+{
+    const BillKindTables &t = billKind(id);
+    MoneyBillKind k;
+    k.windowName = t.window;
+    k.caption = t.name;
+    k.masterTable = t.master;
+    k.detailTable = t.detail;
+    k.dateColumn = t.dateColumn;
+    return k;
+}
+
 MoneyBillKind settlement(bool receipt)
 {
-    MoneyBillKind k;
-    k.windowName = receipt ? QStringLiteral("TFMoney_gathering") : QStringLiteral("TFMoney_payment");
-    k.caption = receipt ? QStringLiteral("收款单") : QStringLiteral("付款单");
-    k.masterTable = receipt ? QStringLiteral("GatheringMaster") : QStringLiteral("PaymentMaster");
-    k.detailTable = receipt ? QStringLiteral("GatheringDetail") : QStringLiteral("PaymentDetail");
-    k.dateColumn = receipt ? QStringLiteral("GatheringDate") : QStringLiteral("PaymentDate");
+    MoneyBillKind k = fromTable(receipt ? BillKindId::Receipt : BillKindId::Payment);
     k.dateLabel = receipt ? QStringLiteral("收款日期：") : QStringLiteral("付款日期：");
     k.partnerLabel = receipt ? QStringLiteral("付款单位：") : QStringLiteral("收款单位：");
     k.hasStorehouse = true;
@@ -45,12 +55,7 @@ MoneyBillKind settlement(bool receipt)
 
 MoneyBillKind itemised(bool income)
 {
-    MoneyBillKind k;
-    k.windowName = income ? QStringLiteral("TFMoney_other_earning") : QStringLiteral("TFMoney_charge");
-    k.caption = income ? QStringLiteral("其它收入单") : QStringLiteral("费用单");
-    k.masterTable = income ? QStringLiteral("OtherMaster") : QStringLiteral("ChargeMaster");
-    k.detailTable = income ? QStringLiteral("OtherDetail") : QStringLiteral("ChargeDetail");
-    k.dateColumn = income ? QStringLiteral("GatheringDate") : QStringLiteral("PaymentDate");
+    MoneyBillKind k = fromTable(income ? BillKindId::OtherIncome : BillKindId::Expense);
     k.dateLabel = income ? QStringLiteral("收款日期：") : QStringLiteral("付款日期：");
     k.partnerLabel = income ? QStringLiteral("付款单位：") : QStringLiteral("收款单位：");
     k.header = {MoneyHeaderBox::Number, MoneyHeaderBox::Clerk, MoneyHeaderBox::Date, MoneyHeaderBox::Partner};
@@ -75,12 +80,7 @@ MoneyBillKind itemised(bool income)
 
 MoneyBillKind transfer()
 {
-    MoneyBillKind k;
-    k.windowName = QStringLiteral("TFMoney_transfer");
-    k.caption = QStringLiteral("提现、存款、转帐单");
-    k.masterTable = QStringLiteral("ChangeMoneyMaster");
-    k.detailTable = QStringLiteral("ChangeMoneyDetail");
-    k.dateColumn = QStringLiteral("ChangeMoneyDate");
+    MoneyBillKind k = fromTable(BillKindId::MoneyTransfer);
     k.dateLabel = QStringLiteral("日期：");
     k.header = {MoneyHeaderBox::Number, MoneyHeaderBox::Clerk, MoneyHeaderBox::Date};
     // No 增加: the line is typed into the grid.

@@ -1,4 +1,5 @@
 // The five money bill viewers as data on the bill viewer.
+#include "bill_kinds.h"
 #include "bill_viewer.h"
 #include "money_bill_window.h"
 
@@ -11,16 +12,18 @@ ViewerColumn c(const char *field, const char *caption, bool visible = true, bool
     return {QString::fromLatin1(field), QString::fromUtf8(caption), visible, summed};
 }
 
-BillViewerKind base(int id, const char *name, const char *bill, const char *dateLabel, const char *partnerLabel)
+BillViewerKind base(BillKindId kind, const char *dateLabel, const char *partnerLabel)
 {
+    const BillKindTables &t = billKind(kind);
     BillViewerKind k;
-    k.id = id;
-    k.windowName = QStringLiteral("TFNew_") + QString::fromLatin1(name);
-    k.caption = QStringLiteral("单据资料-") + QString::fromUtf8(bill);
+    k.id = t.number;
+    k.windowName = t.viewer;
+    k.caption = QStringLiteral("单据资料-") + t.name;
     k.dateLabel = QString::fromUtf8(dateLabel);
     k.partnerLabel = QString::fromUtf8(partnerLabel);
     k.handlerLabels = {QStringLiteral("经手人：")};
-    k.templateName = QStringLiteral("New_") + QString::fromLatin1(name);
+    k.templateName = t.viewer.mid(2); // TFNew_Money_charge → New_Money_charge
+    k.detailTable = t.detail;
     k.totalField = QStringLiteral("Cost");
     k.printVariables = {{QStringLiteral("TableID"), HS::Number}, {QStringLiteral("TableDate"), HS::Date},
                         {QStringLiteral("Clerk"), HS::Handler},  {QStringLiteral("Resume"), HS::Resume}};
@@ -30,13 +33,12 @@ BillViewerKind base(int id, const char *name, const char *bill, const char *date
 }
 
 // Receipt and payment: the account of the line as it was named that day.
-BillViewerKind settlement(int id, const char *name, const char *bill, const char *dateLabel, const char *partnerLabel,
-                          const char *detail, const char *storehouseColumn, const char *amount)
+BillViewerKind settlement(BillKindId kind, const char *dateLabel, const char *partnerLabel, const char *storehouseColumn,
+                          const char *amount)
 {
-    BillViewerKind k = base(id, name, bill, dateLabel, partnerLabel);
+    BillViewerKind k = base(kind, dateLabel, partnerLabel);
     k.storehouses = {{QStringLiteral("仓库："), QString::fromUtf8(storehouseColumn)}};
     k.printVariables.append({QStringLiteral("StoreName"), HS::Storehouse});
-    k.detailTable = QString::fromLatin1(detail);
     k.lineSql = QStringLiteral("SELECT OrderID,AccountName,IMEI,Cost,Remark FROM %1 WHERE OrderID=:o ORDER BY RecordID")
                     .arg(k.detailTable);
     k.columns = {c("OrderID", "单据号"), c("AccountName", "资金帐户"), c("IMEI", "IMEI", false),
@@ -44,11 +46,10 @@ BillViewerKind settlement(int id, const char *name, const char *bill, const char
     return k;
 }
 
-BillViewerKind itemised(int id, const char *name, const char *bill, const char *dateLabel, const char *partnerLabel,
-                        const char *detail, const char *item, const char *amount)
+BillViewerKind itemised(BillKindId kind, const char *dateLabel, const char *partnerLabel, const char *item,
+                        const char *amount)
 {
-    BillViewerKind k = base(id, name, bill, dateLabel, partnerLabel);
-    k.detailTable = QString::fromLatin1(detail);
+    BillViewerKind k = base(kind, dateLabel, partnerLabel);
     k.lineSql = QStringLiteral("SELECT OrderID,ItemName,AccountName,Cost,Remark FROM %1 WHERE OrderID=:o ORDER BY RecordID")
                     .arg(k.detailTable);
     k.columns = {c("OrderID", "单据号"), c("ItemName", item), c("AccountName", "资金帐户"), c("Cost", amount, true, true),
@@ -60,21 +61,18 @@ BillViewerKind itemised(int id, const char *name, const char *bill, const char *
 
 void registerMoneyViewers()
 {
-    addBillViewerKind(settlement(10, "Money_gathering", "收款单", "收款日期：", "付款单位：", "GatheringDetail", "收货仓库",
-                                 "收款金额"));
-    addBillViewerKind(settlement(11, "Money_payment", "付款单", "付款日期：", "收款单位：", "PaymentDetail", "发货仓库",
-                                 "付款金额"));
-    addBillViewerKind(itemised(12, "Money_other_earning", "其它收入单", "收款日期：", "付款单位：", "OtherDetail", "收入项目",
-                               "收入金额"));
-    addBillViewerKind(itemised(13, "Money_charge", "费用单", "付款日期：", "收款单位：", "ChargeDetail", "支出项目", "支出金额"));
+    addBillViewerKind(settlement(BillKindId::Receipt, "收款日期：", "付款单位：", "收货仓库", "收款金额"));
+    addBillViewerKind(settlement(BillKindId::Payment, "付款日期：", "收款单位：", "发货仓库", "付款金额"));
+    addBillViewerKind(itemised(BillKindId::OtherIncome, "收款日期：", "付款单位：", "收入项目", "收入金额"));
+    addBillViewerKind(itemised(BillKindId::Expense, "付款日期：", "收款单位：", "支出项目", "支出金额"));
 
     // The transfer names its accounts as they are called now; a line whose
     // account is gone is still listed, with an empty name.
-    BillViewerKind k = base(14, "Money_transfer", "提现、存款、转帐单", "日期：", "");
-    k.detailTable = QStringLiteral("ChangeMoneyDetail");
+    BillViewerKind k = base(BillKindId::MoneyTransfer, "日期：", "");
     k.lineSql = QStringLiteral("SELECT D.OrderID,O.AccountName AS OutAccountName,D.Cost,I.AccountName AS InAccountName,D.Remark "
-                               "FROM ChangeMoneyDetail D LEFT JOIN CostAccount O ON D.OutAccountID=O.AccountID "
-                               "LEFT JOIN CostAccount I ON D.InAccountID=I.AccountID WHERE D.OrderID=:o ORDER BY D.RecordID");
+                               "FROM %1 D LEFT JOIN CostAccount O ON D.OutAccountID=O.AccountID "
+                               "LEFT JOIN CostAccount I ON D.InAccountID=I.AccountID WHERE D.OrderID=:o ORDER BY D.RecordID")
+                    .arg(k.detailTable);
     k.columns = {c("OrderID", "单据号"), c("OutAccountName", "付款帐户"), c("Cost", "金额", true, true),
                  c("InAccountName", "收款帐户"), c("Remark", "备注")};
     addBillViewerKind(k);

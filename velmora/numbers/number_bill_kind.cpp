@@ -1,5 +1,7 @@
 #include "number_bill_kind.h"
 
+#include "bill_kinds.h"
+
 namespace {
 
 NumberColumn c(const char *field, const char *caption, bool ellipsis = false, bool summed = false, bool readOnly = false)
@@ -14,14 +16,22 @@ const char *const kNoClerk = "请选择经手人。";
 const char *const kDuplicate = "单据号不能相同。";
 const char *const kNoNumber = "请输入单据号。";
 
+// Window, caption, tables and date column from the table of bill kinds.
+NumberBillKind fromTable(BillKindId id)
+{
+    const BillKindTables &t = billKind(id);
+    NumberBillKind k;
+    k.windowName = t.window;
+    k.caption = t.name;
+    k.masterTable = t.master;
+    k.detailTable = t.detail;
+    k.dateColumn = t.dateColumn;
+    return k;
+}
+
 NumberBillKind stockIn()
 {
-    NumberBillKind k;
-    k.windowName = QStringLiteral("TFNumber_operation_stock");
-    k.caption = QStringLiteral("号码入库单");
-    k.masterTable = QStringLiteral("NumberBuyMaster");
-    k.detailTable = QStringLiteral("NumberBuyDetail");
-    k.dateColumn = QStringLiteral("BuyDate");
+    NumberBillKind k = fromTable(BillKindId::NumberIn);
     k.dateLabel = QStringLiteral("入库日期：");
     k.storehouseLabel = QStringLiteral("收货仓库：");
     k.effect = NumberEffect::In;
@@ -41,12 +51,7 @@ NumberBillKind stockIn()
 
 NumberBillKind sale()
 {
-    NumberBillKind k;
-    k.windowName = QStringLiteral("TFNumber_operation_sell");
-    k.caption = QStringLiteral("号码销售单");
-    k.masterTable = QStringLiteral("NumberSellMaster");
-    k.detailTable = QStringLiteral("NumberSellDetail");
-    k.dateColumn = QStringLiteral("BuyDate");
+    NumberBillKind k = fromTable(BillKindId::NumberSale);
     k.dateLabel = QStringLiteral("销售日期：");
     k.storehouseLabel = QStringLiteral("销售仓库：");
     k.effect = NumberEffect::Sell;
@@ -68,12 +73,7 @@ NumberBillKind sale()
 
 NumberBillKind transfer()
 {
-    NumberBillKind k;
-    k.windowName = QStringLiteral("TFNumber_operation_remove");
-    k.caption = QStringLiteral("号码调拨单");
-    k.masterTable = QStringLiteral("NumberExchangeMaster");
-    k.detailTable = QStringLiteral("NumberExchangeDetail");
-    k.dateColumn = QStringLiteral("ExchangeDate");
+    NumberBillKind k = fromTable(BillKindId::NumberTransfer);
     k.dateLabel = QStringLiteral("调拨日期：");
     k.storehouseLabel = QStringLiteral("调出仓库：");
     k.inStorehouseLabel = QStringLiteral("调入仓库：");
@@ -97,12 +97,7 @@ NumberBillKind transfer()
 
 NumberBillKind loss()
 {
-    NumberBillKind k;
-    k.windowName = QStringLiteral("TFNumber_operation_loss");
-    k.caption = QStringLiteral("号码报损单");
-    k.masterTable = QStringLiteral("NumberLoseMaster");
-    k.detailTable = QStringLiteral("NumberLoseDetail");
-    k.dateColumn = QStringLiteral("LoseDate");
+    NumberBillKind k = fromTable(BillKindId::NumberLoss);
     k.dateLabel = QStringLiteral("报损日期：");
     k.storehouseLabel = QStringLiteral("报损仓库：");
     k.effect = NumberEffect::Lose;

@@ -1,6 +1,7 @@
 #include "number_details.h"
 
 #include "app_context.h"
+#include "bill_kinds.h"
 #include "bill_viewer.h"
 #include "dialogs.h"
 #include "tfdata.h"
@@ -16,15 +17,15 @@ struct NumberBill {
     QString headerSql;
 };
 
-BillViewerKind baseKind(const QString &dateLabel, const QString &templateName, const QString &table)
+BillViewerKind baseKind(const BillKindTables &bill, const QString &dateLabel, const QString &templateName)
 {
     BillViewerKind k;
-    k.windowName = QStringLiteral("TFNumber_details");
+    k.windowName = bill.viewer;
     k.caption = QStringLiteral("详细资料");
     k.dateLabel = dateLabel;
     k.handlerLabels = {QStringLiteral("经手人：")};
     k.templateName = templateName;
-    k.detailTable = table;
+    k.detailTable = bill.detail;
     k.printVariables = {{QStringLiteral("djh"), HeaderSource::Number},
                         {QStringLiteral("rkrq"), HeaderSource::Date},
                         {QStringLiteral("lx"), HeaderSource::Partner},
@@ -41,13 +42,13 @@ QString lineSql(const QString &columns, const QString &table, const QString &joi
         .arg(columns, table, joins);
 }
 
-QString headerSql(const QString &master, const QString &date, const QString &storehouse, const QString &more)
+QString headerSql(const BillKindTables &bill, const QString &storehouse, const QString &more)
 {
     return QStringLiteral("SELECT M.OrderID AS 单据号, M.%1 AS 日期, S.StorehouseName AS 收货仓库, "
                           "C.ClerkName AS 经手人, "
                           "M.Resume AS Resume%2 FROM %3 M LEFT JOIN Storehouse S ON S.StorehouseID = M.%4 "
                           "LEFT JOIN Clerk C ON C.ClerkID = M.ClerkID")
-        .arg(date, more, master, storehouse);
+        .arg(bill.dateColumn, more, bill.master, storehouse);
 }
 
 const QMap<QString, NumberBill> &numberBills()
@@ -58,44 +59,41 @@ const QMap<QString, NumberBill> &numberBills()
         const ViewerColumn remark{QStringLiteral("Remark"), QStringLiteral("备注")};
         QMap<QString, NumberBill> m;
 
-        BillViewerKind in = baseKind(QStringLiteral("入库日期："), QStringLiteral("New_hmsr"),
-                                     QStringLiteral("NumberBuyDetail"));
+        const BillKindTables &inBill = billKind(BillKindId::NumberIn);
+        BillViewerKind in = baseKind(inBill, QStringLiteral("入库日期："), QStringLiteral("New_hmsr"));
         in.partnerLabel = QStringLiteral("类型：");
         in.storehouses = {{QStringLiteral("收货仓库："), QStringLiteral("收货仓库")}};
         in.lineSql =
-            lineSql(QStringLiteral("D.Number, D.SN, D.Cost, D.Remark"), QStringLiteral("NumberBuyDetail"));
+            lineSql(QStringLiteral("D.Number, D.SN, D.Cost, D.Remark"), in.detailTable);
         in.columns = {number, sn, {QStringLiteral("Cost"), QStringLiteral("单价"), true, true}, remark};
         in.totalField = QStringLiteral("Cost");
-        m.insert(
-            QStringLiteral("号码入库单"),
-            {in, headerSql(QStringLiteral("NumberBuyMaster"), QStringLiteral("BuyDate"),
-                           QStringLiteral("StorehouseID"), QStringLiteral(", M.NumberType AS 往来单位"))});
+        m.insert(inBill.name,
+                 {in, headerSql(inBill, QStringLiteral("StorehouseID"), QStringLiteral(", M.NumberType AS 往来单位"))});
 
-        BillViewerKind transfer = baseKind(QStringLiteral("调拨日期："), QStringLiteral("New_hmdb"),
-                                           QStringLiteral("NumberExchangeDetail"));
+        const BillKindTables &transferBill = billKind(BillKindId::NumberTransfer);
+        BillViewerKind transfer = baseKind(transferBill, QStringLiteral("调拨日期："), QStringLiteral("New_hmdb"));
         transfer.storehouses = {{QStringLiteral("调出仓库："), QStringLiteral("发货仓库")},
                                 {QStringLiteral("调入仓库："), QStringLiteral("收货仓库")}};
         transfer.lineSql =
-            lineSql(QStringLiteral("D.Number, D.SN, D.Remark"), QStringLiteral("NumberExchangeDetail"));
+            lineSql(QStringLiteral("D.Number, D.SN, D.Remark"), transfer.detailTable);
         transfer.columns = {number, sn, remark};
-        m.insert(
-            QStringLiteral("号码调拨单"),
-            {transfer,
-             QStringLiteral(
-                 "SELECT M.OrderID AS 单据号, M.ExchangeDate AS 日期, SO.StorehouseName AS 发货仓库, "
-                 "SI.StorehouseName AS 收货仓库, C.ClerkName AS 经手人, M.Resume AS Resume "
-                 "FROM NumberExchangeMaster M LEFT JOIN Storehouse SO ON SO.StorehouseID = M.OutStorehouseID "
-                 "LEFT JOIN Storehouse SI ON SI.StorehouseID = M.InStorehouseID "
-                 "LEFT JOIN Clerk C ON C.ClerkID = M.ClerkID")});
+        m.insert(transferBill.name,
+                 {transfer,
+                  QStringLiteral("SELECT M.OrderID AS 单据号, M.%1 AS 日期, SO.StorehouseName AS 发货仓库, "
+                                 "SI.StorehouseName AS 收货仓库, C.ClerkName AS 经手人, M.Resume AS Resume "
+                                 "FROM %2 M LEFT JOIN Storehouse SO ON SO.StorehouseID = M.OutStorehouseID "
+                                 "LEFT JOIN Storehouse SI ON SI.StorehouseID = M.InStorehouseID "
+                                 "LEFT JOIN Clerk C ON C.ClerkID = M.ClerkID")
+                      .arg(transferBill.dateColumn, transferBill.master)});
 
-        BillViewerKind sale = baseKind(QStringLiteral("销售日期："), QStringLiteral("New_hmxs"),
-                                       QStringLiteral("NumberSellDetail"));
+        const BillKindTables &saleBill = billKind(BillKindId::NumberSale);
+        BillViewerKind sale = baseKind(saleBill, QStringLiteral("销售日期："), QStringLiteral("New_hmxs"));
         sale.storehouses = {{QStringLiteral("销售仓库："), QStringLiteral("收货仓库")}};
         sale.hasMoney = true;
         sale.lineSql =
             lineSql(QStringLiteral("D.Number, D.SN, COALESCE(CL.ClerkName, D.ClerkID) AS ClerkName, D.Cost, "
                                    "D.TotalCost, B.BuyerName, D.Remark"),
-                    QStringLiteral("NumberSellDetail"),
+                    sale.detailTable,
                     QStringLiteral(" LEFT JOIN Clerk CL ON CL.ClerkID = D.ClerkID "
                                    "LEFT JOIN Buyer B ON B.BuyerID = D.BuyerID"));
         sale.columns = {number,
@@ -106,20 +104,16 @@ const QMap<QString, NumberBill> &numberBills()
                         {QStringLiteral("BuyerName"), QStringLiteral("顾客资料")},
                         remark};
         sale.printVariables << qMakePair(QStringLiteral("AccName"), HeaderSource::Account);
-        m.insert(QStringLiteral("号码销售单"),
-                 {sale, headerSql(QStringLiteral("NumberSellMaster"), QStringLiteral("BuyDate"),
-                                  QStringLiteral("StorehouseID"),
-                                  QStringLiteral(", M.AccountName AS AccountName"))});
+        m.insert(saleBill.name,
+                 {sale, headerSql(saleBill, QStringLiteral("StorehouseID"), QStringLiteral(", M.AccountName AS AccountName"))});
 
-        BillViewerKind loss = baseKind(QStringLiteral("报损日期："), QStringLiteral("New_hmbs"),
-                                       QStringLiteral("NumberLoseDetail"));
+        const BillKindTables &lossBill = billKind(BillKindId::NumberLoss);
+        BillViewerKind loss = baseKind(lossBill, QStringLiteral("报损日期："), QStringLiteral("New_hmbs"));
         loss.storehouses = {{QStringLiteral("报损仓库："), QStringLiteral("收货仓库")}};
         loss.lineSql =
-            lineSql(QStringLiteral("D.Number, D.SN, D.Remark"), QStringLiteral("NumberLoseDetail"));
+            lineSql(QStringLiteral("D.Number, D.SN, D.Remark"), loss.detailTable);
         loss.columns = {number, sn, remark};
-        m.insert(QStringLiteral("号码报损单"),
-                 {loss, headerSql(QStringLiteral("NumberLoseMaster"), QStringLiteral("LoseDate"),
-                                  QStringLiteral("StorehouseID"), {})});
+        m.insert(lossBill.name, {loss, headerSql(lossBill, QStringLiteral("StorehouseID"), {})});
         return m;
     }();
     return bills;

@@ -1,6 +1,7 @@
 #include "send_bill.h"
 
 #include "app_context.h"
+#include "bill_kinds.h"
 #include "dataset.h"
 #include "dbgrid.h"
 #include "dialogs.h"
@@ -12,13 +13,13 @@
 
 namespace {
 
-const QString kDetail = QStringLiteral("SendMaintainDetail");
+const QString &detailTable() { return billKind(BillKindId::SendForRepair).detail; }
 
 // A copy from the ticket cut to the line's column (a 255-character fault
 // into 48, a 50-character phone into 15).
 QString fitted(const QString &field, const QString &text)
 {
-    const int width = schema::columnWidth(kDetail, field);
+    const int width = schema::columnWidth(detailTable(), field);
     return width > 0 ? text.left(width) : text;
 }
 
@@ -105,12 +106,7 @@ BillColumn col(const char *field, const char *caption, int width)
 
 GoodsBillKind makeSendForRepair()
 {
-    GoodsBillKind k;
-    k.windowName = QStringLiteral("TFMaintain_return");
-    k.caption = QStringLiteral("送修单");
-    k.masterTable = QStringLiteral("SendMaintainMaster");
-    k.detailTable = kDetail;
-    k.dateColumn = QStringLiteral("gaindate");
+    GoodsBillKind k = goodsBillKindOf(BillKindId::SendForRepair);
     k.clerkColumn = QStringLiteral("clerkid");
     k.dateLabel = QStringLiteral("发机日期：");
     k.partnerLabel = QStringLiteral("往来单位：");

@@ -1,20 +1,23 @@
 #include "search_kinds.h"
 
+#include "bill_kinds.h"
+
 #include <algorithm>
 
 namespace {
 
 const int kGoodsLines = GoodsNumberLine | GoodsNameLine | ImeiLine | SnLine;
 
-BillSearchKind goodsKind(int id, const char *name, const char *prefix, const char *date, bool partner,
-                         const char *in, const char *out)
+// Number, name, tables and date from the table of bill kinds.
+BillSearchKind goodsKind(BillKindId kind, bool partner, const char *in, const char *out)
 {
+    const BillKindTables &t = billKind(kind);
     BillSearchKind k;
-    k.id = id;
-    k.name = QString::fromUtf8(name);
-    k.master = QString::fromLatin1(prefix) + QStringLiteral("Master");
-    k.detail = QString::fromLatin1(prefix) + QStringLiteral("Detail");
-    k.dateColumn = QString::fromLatin1(date);
+    k.id = t.number;
+    k.name = t.name;
+    k.master = t.master;
+    k.detail = t.detail;
+    k.dateColumn = t.dateColumn;
     k.partner = partner;
     k.inStorehouse = QString::fromLatin1(in);
     k.outStorehouse = QString::fromLatin1(out);
@@ -23,10 +26,9 @@ BillSearchKind goodsKind(int id, const char *name, const char *prefix, const cha
     return k;
 }
 
-BillSearchKind moneyKind(int id, const char *name, const char *prefix, const char *date, bool partner,
-                         const char *in, const char *out, int honoured)
+BillSearchKind moneyKind(BillKindId kind, bool partner, const char *in, const char *out, int honoured)
 {
-    BillSearchKind k = goodsKind(id, name, prefix, date, partner, in, out);
+    BillSearchKind k = goodsKind(kind, partner, in, out);
     k.lineAmount = QStringLiteral("Cost");
     k.honoured = honoured;
     return k;
@@ -40,32 +42,34 @@ QList<BillSearchKind> builtIn()
         k.lineAmount.clear();
         return k;
     };
-    kinds << withMaster(goodsKind(1, "进货单", "Buy", "BuyDate", true, "StorehouseID", ""));
-    kinds << withMaster(goodsKind(2, "进货退货单", "BuyReturn", "ReturnDate", true, "", "StorehouseID"));
-    BillSearchKind sell = withMaster(goodsKind(3, "销售单", "Sell", "SellDate", true, "", "StorehouseID"));
+    kinds << withMaster(goodsKind(BillKindId::Purchase, true, "StorehouseID", ""));
+    kinds << withMaster(goodsKind(BillKindId::PurchaseReturn, true, "", "StorehouseID"));
+    BillSearchKind sell = withMaster(goodsKind(BillKindId::Sale, true, "", "StorehouseID"));
     sell.honoured = kGoodsLines | SalespersonLine;
     // A line condition looks at sales lines with a known salesperson only.
     sell.lineSource = QStringLiteral("(SELECT D.OrderID, D.MerchandiseID, D.MerchandiseName, D.IMEI, D.SN, C.ClerkName "
-                                     "FROM SellDetail D JOIN Clerk C ON D.ClerkID = C.ClerkID)");
+                                     "FROM %1 D JOIN Clerk C ON D.ClerkID = C.ClerkID)")
+                          .arg(sell.detail);
     kinds << sell;
-    BillSearchKind ret = withMaster(goodsKind(4, "销售退货单", "SellReturn", "ReturnDate", true, "StorehouseID", ""));
+    BillSearchKind ret = withMaster(goodsKind(BillKindId::SaleReturn, true, "StorehouseID", ""));
     ret.honoured = sell.honoured;
     ret.outerJoins = true;
     ret.lineSource = QStringLiteral("(SELECT D.OrderID, D.MerchandiseID, D.MerchandiseName, D.IMEI, D.SN, C.ClerkName "
-                                    "FROM SellReturnDetail D LEFT JOIN Clerk C ON D.ClerkID = C.ClerkID)");
+                                    "FROM %1 D LEFT JOIN Clerk C ON D.ClerkID = C.ClerkID)")
+                         .arg(ret.detail);
     kinds << ret;
-    BillSearchKind exchange = goodsKind(5, "调拨单", "Exchange", "ExchangeDate", false, "InStorehouseID", "OutStorehouseID");
+    BillSearchKind exchange = goodsKind(BillKindId::Transfer, false, "InStorehouseID", "OutStorehouseID");
     exchange.handler = QStringLiteral("OutClerkID");
     kinds << exchange;
-    kinds << goodsKind(6, "报溢单", "Spill", "SpillDate", false, "StorehouseID", "");
-    kinds << goodsKind(7, "报损单", "Lose", "LoseDate", false, "", "StorehouseID");
-    kinds << goodsKind(8, "获赠单", "Gain", "GainDate", true, "StorehouseID", "");
-    kinds << goodsKind(9, "赠送单", "Largess", "LargessDate", true, "", "StorehouseID");
-    kinds << moneyKind(10, "收款单", "Gathering", "GatheringDate", true, "StorehouseID", "", ImeiLine);
-    kinds << moneyKind(11, "付款单", "Payment", "PaymentDate", true, "", "StorehouseID", ImeiLine);
-    kinds << moneyKind(12, "其它收入单", "Other", "GatheringDate", true, "", "", 0);
-    kinds << moneyKind(13, "费用单", "Charge", "PaymentDate", true, "", "", 0);
-    kinds << moneyKind(14, "提现、存款、转帐单", "ChangeMoney", "ChangeMoneyDate", false, "", "", 0);
+    kinds << goodsKind(BillKindId::Overflow, false, "StorehouseID", "");
+    kinds << goodsKind(BillKindId::Loss, false, "", "StorehouseID");
+    kinds << goodsKind(BillKindId::GiftReceived, true, "StorehouseID", "");
+    kinds << goodsKind(BillKindId::GiftGiven, true, "", "StorehouseID");
+    kinds << moneyKind(BillKindId::Receipt, true, "StorehouseID", "", ImeiLine);
+    kinds << moneyKind(BillKindId::Payment, true, "", "StorehouseID", ImeiLine);
+    kinds << moneyKind(BillKindId::OtherIncome, true, "", "", 0);
+    kinds << moneyKind(BillKindId::Expense, true, "", "", 0);
+    kinds << moneyKind(BillKindId::MoneyTransfer, false, "", "", 0);
     return kinds;
 }
 

@@ -1,5 +1,7 @@
 #include "books_check.h"
 
+#include "bill_kinds.h"
+
 #include <QMap>
 #include <utility>
 
@@ -11,12 +13,19 @@ namespace
 
 using Stock = BookKind::Stock;
 using Dir = BalanceDirection;
+using Id = BillKindId;
 
-BookKind goods(const char *prefix, Stock stock, bool posts, Dir dir = Dir::Credit)
+BookKind tables(Id id)
 {
     BookKind k;
-    k.masterTable = QString::fromLatin1(prefix) + QStringLiteral("Master");
-    k.detailTable = QString::fromLatin1(prefix) + QStringLiteral("Detail");
+    k.masterTable = billKind(id).master;
+    k.detailTable = billKind(id).detail;
+    return k;
+}
+
+BookKind goods(Id id, Stock stock, bool posts, Dir dir = Dir::Credit)
+{
+    BookKind k = tables(id);
     k.stock = stock;
     k.postsBalance = posts;
     k.direction = dir;
@@ -25,11 +34,9 @@ BookKind goods(const char *prefix, Stock stock, bool posts, Dir dir = Dir::Credi
     return k;
 }
 
-BookKind money(const char *prefix, bool posts, Dir dir)
+BookKind money(Id id, bool posts, Dir dir)
 {
-    BookKind k;
-    k.masterTable = QString::fromLatin1(prefix) + QStringLiteral("Master");
-    k.detailTable = QString::fromLatin1(prefix) + QStringLiteral("Detail");
+    BookKind k = tables(id);
     k.postsBalance = posts;
     k.direction = dir;
     if (posts)
@@ -37,11 +44,9 @@ BookKind money(const char *prefix, bool posts, Dir dir)
     return k;
 }
 
-BookKind numbers(const char *prefix, Stock stock)
+BookKind numbers(Id id, Stock stock)
 {
-    BookKind k = goods(prefix, stock, false);
-    k.masterTable.prepend(QStringLiteral("Number"));
-    k.detailTable.prepend(QStringLiteral("Number"));
+    BookKind k = goods(id, stock, false);
     k.numberColumn = QStringLiteral("Number");
     return k;
 }
@@ -50,34 +55,32 @@ QList<BookKind> makeKinds()
 {
     // Handsets sent out for repair move no stock; a dispatch stays when its
     // lines are all taken back.
-    BookKind sendForRepair;
-    sendForRepair.masterTable = QStringLiteral("SendMaintainMaster");
-    sendForRepair.detailTable = QStringLiteral("SendMaintainDetail");
+    BookKind sendForRepair = tables(Id::SendForRepair);
     sendForRepair.linesOptional = true;
-    BookKind numberTransfer = numbers("Exchange", Stock::Move);
+    BookKind numberTransfer = numbers(Id::NumberTransfer, Stock::Move);
     numberTransfer.storehouseColumn = QStringLiteral("OutStorehouseID");
     numberTransfer.toStorehouseColumn = QStringLiteral("InStorehouseID");
-    BookKind transfer = goods("Exchange", Stock::Move, false);
+    BookKind transfer = goods(Id::Transfer, Stock::Move, false);
     transfer.storehouseColumn = QStringLiteral("OutStorehouseID");
     transfer.toStorehouseColumn = QStringLiteral("InStorehouseID");
-    return {goods("Buy", Stock::In, true, Dir::Credit),
-            goods("Sell", Stock::Out, true, Dir::Debit),
-            goods("BuyReturn", Stock::Out, true, Dir::Debit),
-            goods("SellReturn", Stock::In, true, Dir::Credit),
+    return {goods(Id::Purchase, Stock::In, true, Dir::Credit),
+            goods(Id::Sale, Stock::Out, true, Dir::Debit),
+            goods(Id::PurchaseReturn, Stock::Out, true, Dir::Debit),
+            goods(Id::SaleReturn, Stock::In, true, Dir::Credit),
             transfer,
-            goods("Spill", Stock::In, false),
-            goods("Lose", Stock::Out, false),
-            goods("Gain", Stock::In, false),
-            goods("Largess", Stock::Out, false),
-            money("Gathering", true, Dir::Credit),
-            money("Payment", true, Dir::Debit),
-            money("Other", true, Dir::Credit),
-            money("Charge", true, Dir::Debit),
-            money("ChangeMoney", false, Dir::Credit),
-            numbers("Buy", Stock::In),
-            numbers("Sell", Stock::Out),
+            goods(Id::Overflow, Stock::In, false),
+            goods(Id::Loss, Stock::Out, false),
+            goods(Id::GiftReceived, Stock::In, false),
+            goods(Id::GiftGiven, Stock::Out, false),
+            money(Id::Receipt, true, Dir::Credit),
+            money(Id::Payment, true, Dir::Debit),
+            money(Id::OtherIncome, true, Dir::Credit),
+            money(Id::Expense, true, Dir::Debit),
+            money(Id::MoneyTransfer, false, Dir::Credit),
+            numbers(Id::NumberIn, Stock::In),
+            numbers(Id::NumberSale, Stock::Out),
             numberTransfer,
-            numbers("Lose", Stock::Out),
+            numbers(Id::NumberLoss, Stock::Out),
             sendForRepair};
 }
 

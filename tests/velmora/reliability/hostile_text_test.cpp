@@ -6,16 +6,17 @@
 // its save writes, and the books still agree with the bills.
 #include "basedata_windows.h"
 #include "bill_drive.h"
+#include "bill_kinds.h"
 #include "books_check.h"
 #include "dbgrid.h"
 #include "function_window.h"
 #include "goods_bill_window.h"
 #include "money_bill_window.h"
-#include "number_bill_window.h"
 #include "number_windows.h"
 #include "repair_windows.h"
 #include "reports.h"
 #include "testapp.h"
+#include "wage_windows.h"
 #include "window_catalog.h"
 
 #include <QAbstractSpinBox>
@@ -128,9 +129,9 @@ bool isSave(const QPushButton *b)
 }
 
 // The tables a window's save writes: a list window its own tables, a bill its
-// master and lines with the stock ledger and the balances. A window not named
-// here writes nothing.
-QStringList writableBy(const QString &command, QWidget *window)
+// master and lines (from the table of bill kinds) with the stock ledger and the
+// balances. A window not named here writes nothing.
+QStringList writableBy(const QString &command)
 {
     static const QHash<QString, QStringList> lists{
         {QStringLiteral("仓库资料"), {QStringLiteral("Storehouse")}},
@@ -148,22 +149,28 @@ QStringList writableBy(const QString &command, QWidget *window)
          {QStringLiteral("WGSM"), QStringLiteral("sjfj"), QStringLiteral("gzxx"), QStringLiteral("wxfs"),
           QStringLiteral("KHFWWD")}},
         {QStringLiteral("维修单"), {QStringLiteral("Maintain")}},
-        {QStringLiteral("送修单"),
-         {QStringLiteral("SendMaintainMaster"), QStringLiteral("SendMaintainDetail")}},
         {QStringLiteral("设置号码类型"), {QStringLiteral("NumberType")}},
-        {QStringLiteral("号码库存"), {QStringLiteral("NumberBuyDetail")}},
+        {QStringLiteral("号码库存"), {billKind(BillKindId::NumberIn).detail}}, // its remarks
         {QStringLiteral("号码顾客资料"), {QStringLiteral("Buyer")}},
+        {QStringLiteral("提成项目设置"), {QStringLiteral("PutCostItem")}},
+        {QStringLiteral("工资项目设置"), {QStringLiteral("WageItem")}},
+        {QStringLiteral("提成工资"), {QStringLiteral("PutCost")}},
     };
     const QStringList ledger{QStringLiteral("StockMaster"),     QStringLiteral("StockDetail"),
                              QStringLiteral("StockDetailFull"), QStringLiteral("StockCost"),
                              QStringLiteral("Client"),          QStringLiteral("CostAccount")};
-    if (auto *bill = dynamic_cast<TFGoodsBill *>(window))
-        return ledger + QStringList{bill->kind().masterTable, bill->kind().detailTable};
-    if (auto *bill = dynamic_cast<TFMoneyBill *>(window))
-        return ledger + QStringList{bill->kind().masterTable, bill->kind().detailTable};
-    if (auto *bill = dynamic_cast<TFNumberBill *>(window))
-        return ledger +
-               QStringList{bill->kind().masterTable, bill->kind().detailTable, QStringLiteral("Buyer")};
+    if (const BillKindTables *bill = billKindNamed(command)) {
+        const QStringList own{bill->master, bill->detail};
+        switch (bill->family) {
+        case BillFamily::Repair: // the dispatch list moves no stock
+            return own;
+        case BillFamily::Numbers:
+            return ledger + own + QStringList{QStringLiteral("Buyer")};
+        case BillFamily::Goods:
+        case BillFamily::Money:
+            return ledger + own;
+        }
+    }
     return lists.value(command);
 }
 
@@ -210,6 +217,7 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
     registerReportWindows(catalog);
     registerRepairWindows(catalog);
     registerNumberWindows(catalog);
+    registerWagesWindows(catalog);
     const QList<QByteArray> texts = corpus();
     ASSERT_GT(texts.size(), 20);
     const QStringList tables = app.db().handle().tables();
@@ -343,7 +351,7 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
         }
         // Only what this window's save writes may have changed, and nothing at all
         // when its save was never pressed.
-        const QStringList writable = saved ? writableBy(command, window.get()) : QStringList();
+        const QStringList writable = saved ? writableBy(command) : QStringList();
         const QMap<QString, QByteArray> after = tableFingerprints(app.db().handle());
         for (auto it = after.begin(); it != after.end(); ++it)
             if (before.value(it.key()) != it.value() && !writable.contains(it.key(), Qt::CaseInsensitive))

@@ -1,22 +1,25 @@
 // Goods bills: one master and one detail table per bill kind, and the buyers.
+#include "../bill_kinds.h"
 #include "dsl.h"
 
 using namespace schemadsl;
 
 namespace {
 
+using Id = BillKindId;
+
+// Tables and date column from the table of bill kinds.
 struct GoodsBill {
-    const char *prefix;   // "Buy" → BuyMaster, BuyDetail
-    const char *dateName; // "BuyDate"
-    bool partner;         // has ClientID
-    bool money;           // has AccountID, Cost, TotalCost
+    Id kind;
+    bool partner; // has ClientID
+    bool money;   // has AccountID, Cost, TotalCost
 };
 
 const GoodsBill kBills[] = {
-    {"Buy", "BuyDate", true, true},           {"Sell", "SellDate", true, true},
-    {"BuyReturn", "ReturnDate", true, true},  {"SellReturn", "ReturnDate", true, true},
-    {"Spill", "SpillDate", false, false},     {"Lose", "LoseDate", false, false},
-    {"Gain", "GainDate", true, false},        {"Largess", "LargessDate", true, false},
+    {Id::Purchase, true, true},        {Id::Sale, true, true},
+    {Id::PurchaseReturn, true, true},  {Id::SaleReturn, true, true},
+    {Id::Overflow, false, false},      {Id::Loss, false, false},
+    {Id::GiftReceived, true, false},   {Id::GiftGiven, true, false},
 };
 
 QList<ColumnDef> commonLineColumns()
@@ -55,8 +58,8 @@ QList<IndexDef> commonLineIndexes(const QString &detail)
 
 TableDef master(const GoodsBill &b)
 {
-    const QString name = QString::fromLatin1(b.prefix) + QStringLiteral("Master");
-    const QString date = QString::fromLatin1(b.dateName);
+    const QString &name = billKind(b.kind).master;
+    const QString &date = billKind(b.kind).dateColumn;
     TableDef t{name,
                {text(QStringLiteral("OrderID"), 25, true), datetime(date), integer(QStringLiteral("StorehouseID"))},
                {QStringLiteral("OrderID")},
@@ -78,11 +81,10 @@ TableDef master(const GoodsBill &b)
     return t;
 }
 
-TableDef detail(const QString &prefix, const QList<ColumnDef> &extra, const QList<ForeignKey> &extraKeys = {})
+TableDef detail(Id kind, const QList<ColumnDef> &extra, const QList<ForeignKey> &extraKeys = {})
 {
-    const QString name = prefix + QStringLiteral("Detail");
-    TableDef t{name, commonLineColumns() + extra, {}, commonLineKeys(prefix + QStringLiteral("Master")),
-               commonLineIndexes(name)};
+    const QString &name = billKind(kind).detail;
+    TableDef t{name, commonLineColumns() + extra, {}, commonLineKeys(billKind(kind).master), commonLineIndexes(name)};
     t.foreignKeys << extraKeys;
     return t;
 }
@@ -105,23 +107,24 @@ SchemaPart goodsSchema()
 
     const ForeignKey salesperson = fk(QStringLiteral("ClerkID"), QStringLiteral("Clerk"), QStringLiteral("ClerkID"));
     const ForeignKey buyer = fk(QStringLiteral("BuyerID"), QStringLiteral("Buyer"), QStringLiteral("BuyerID"));
-    p.tables << detail(QStringLiteral("Buy"), {boolean(QStringLiteral("PaymentStates")), datetime(QStringLiteral("PaymentDate"))});
-    p.tables << detail(QStringLiteral("Sell"),
+    p.tables << detail(Id::Purchase, {boolean(QStringLiteral("PaymentStates")), datetime(QStringLiteral("PaymentDate"))});
+    p.tables << detail(Id::Sale,
                        {boolean(QStringLiteral("Largess")), boolean(QStringLiteral("GatheringStates")),
                         datetime(QStringLiteral("GatheringDate")), text(QStringLiteral("ClerkID"), 25),
                         integer(QStringLiteral("BuyerID")), money(QStringLiteral("InCost"))},
                        {salesperson, buyer});
-    p.tables << detail(QStringLiteral("BuyReturn"),
+    p.tables << detail(Id::PurchaseReturn,
                        {boolean(QStringLiteral("GatheringStates")), datetime(QStringLiteral("GatheringDate"))});
-    p.tables << detail(QStringLiteral("SellReturn"),
+    p.tables << detail(Id::SaleReturn,
                        {boolean(QStringLiteral("Largess")), boolean(QStringLiteral("PaymentStates")),
                         datetime(QStringLiteral("PaymentDate")), text(QStringLiteral("ClerkID"), 25),
                         integer(QStringLiteral("BuyerID"))},
                        {salesperson, buyer});
 
     // The transfer has two warehouses and two clerks instead of one of each.
-    p.tables << TableDef{QStringLiteral("ExchangeMaster"),
-                         {text(QStringLiteral("OrderID"), 25, true), datetime(QStringLiteral("ExchangeDate")),
+    const BillKindTables &transfer = billKind(Id::Transfer);
+    p.tables << TableDef{transfer.master,
+                         {text(QStringLiteral("OrderID"), 25, true), datetime(transfer.dateColumn),
                           integer(QStringLiteral("OutStorehouseID")), integer(QStringLiteral("InStorehouseID")),
                           text(QStringLiteral("OutClerkID"), 25), text(QStringLiteral("InClerkID"), 25),
                           text(QStringLiteral("Resume"), 255)},
@@ -130,9 +133,9 @@ SchemaPart goodsSchema()
                           fk(QStringLiteral("InStorehouseID"), QStringLiteral("Storehouse"), QStringLiteral("StorehouseID")),
                           fk(QStringLiteral("OutClerkID"), QStringLiteral("Clerk"), QStringLiteral("ClerkID")),
                           fk(QStringLiteral("InClerkID"), QStringLiteral("Clerk"), QStringLiteral("ClerkID"))},
-                         {index(QStringLiteral("ix_exchangemaster_date"), {QStringLiteral("ExchangeDate")})}};
-    p.tables << detail(QStringLiteral("Exchange"), {money(QStringLiteral("InCost"))});
-    for (const char *prefix : {"Spill", "Lose", "Gain", "Largess"})
-        p.tables << detail(QString::fromLatin1(prefix), {});
+                         {index(QStringLiteral("ix_%1_date").arg(transfer.master.toLower()), {transfer.dateColumn})}};
+    p.tables << detail(Id::Transfer, {money(QStringLiteral("InCost"))});
+    for (Id kind : {Id::Overflow, Id::Loss, Id::GiftReceived, Id::GiftGiven})
+        p.tables << detail(kind, {});
     return p;
 }

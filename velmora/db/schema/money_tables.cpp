@@ -1,12 +1,17 @@
 // Money bills: receipts, payments, other income, expenses and fund transfers.
+#include "../bill_kinds.h"
 #include "dsl.h"
 
 using namespace schemadsl;
 
 namespace {
 
-TableDef master(const QString &name, const QString &dateName, bool storehouse, bool partner)
+using Id = BillKindId;
+
+TableDef master(Id kind, bool storehouse, bool partner)
 {
+    const QString &name = billKind(kind).master;
+    const QString &dateName = billKind(kind).dateColumn;
     TableDef t{name, {text(QStringLiteral("OrderID"), 25, true), datetime(dateName)}, {QStringLiteral("OrderID")}, {},
                {index(QStringLiteral("ix_%1_date").arg(name.toLower()), {dateName})}};
     if (storehouse) {
@@ -23,9 +28,10 @@ TableDef master(const QString &name, const QString &dateName, bool storehouse, b
     return t;
 }
 
-TableDef lines(const QString &name, const QString &masterName, const QList<ColumnDef> &middle,
-               const QList<ForeignKey> &keys)
+TableDef lines(Id kind, const QList<ColumnDef> &middle, const QList<ForeignKey> &keys)
 {
+    const QString &name = billKind(kind).detail;
+    const QString &masterName = billKind(kind).master;
     TableDef t{name, {identity(QStringLiteral("RecordID")), text(QStringLiteral("OrderID"), 25, true)}, {}, {},
                {index(QStringLiteral("ix_%1_order").arg(name.toLower()), {QStringLiteral("OrderID")})}};
     t.columns << middle;
@@ -48,16 +54,12 @@ SchemaPart moneySchema()
                                     integer(QStringLiteral("AccountID")), text(QStringLiteral("AccountName"), 30),
                                     money(QStringLiteral("Cost")), text(QStringLiteral("Remark"), 255)};
 
-    p.tables << master(QStringLiteral("GatheringMaster"), QStringLiteral("GatheringDate"), true, true)
-             << lines(QStringLiteral("GatheringDetail"), QStringLiteral("GatheringMaster"), settlement, {account})
-             << master(QStringLiteral("PaymentMaster"), QStringLiteral("PaymentDate"), true, true)
-             << lines(QStringLiteral("PaymentDetail"), QStringLiteral("PaymentMaster"), settlement, {account})
-             << master(QStringLiteral("OtherMaster"), QStringLiteral("GatheringDate"), false, true)
-             << lines(QStringLiteral("OtherDetail"), QStringLiteral("OtherMaster"), itemised, {item, account})
-             << master(QStringLiteral("ChargeMaster"), QStringLiteral("PaymentDate"), false, true)
-             << lines(QStringLiteral("ChargeDetail"), QStringLiteral("ChargeMaster"), itemised, {item, account})
-             << master(QStringLiteral("ChangeMoneyMaster"), QStringLiteral("ChangeMoneyDate"), false, false)
-             << lines(QStringLiteral("ChangeMoneyDetail"), QStringLiteral("ChangeMoneyMaster"),
+    p.tables << master(Id::Receipt, true, true) << lines(Id::Receipt, settlement, {account})
+             << master(Id::Payment, true, true) << lines(Id::Payment, settlement, {account})
+             << master(Id::OtherIncome, false, true) << lines(Id::OtherIncome, itemised, {item, account})
+             << master(Id::Expense, false, true) << lines(Id::Expense, itemised, {item, account})
+             << master(Id::MoneyTransfer, false, false)
+             << lines(Id::MoneyTransfer,
                       {integer(QStringLiteral("OutAccountID")), text(QStringLiteral("OutAccountName"), 30),
                        money(QStringLiteral("Cost")), integer(QStringLiteral("InAccountID")),
                        text(QStringLiteral("InAccountName"), 30), text(QStringLiteral("Remark"), 255)},
