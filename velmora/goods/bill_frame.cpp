@@ -10,10 +10,13 @@
 #include "helpers.h"
 #include "keys.h"
 #include "numeric_edit.h"
+#include "order_number.h"
+#include "report_preview.h"
 #include "select_partner.h"
 #include "tfdata.h"
 #include "widgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 BillFrame::BillFrame(AppContext &app, const BillHeaderLayout &h, QWidget *parent) : QDialog(parent), app_(app)
 {
@@ -81,15 +85,70 @@ BillFrame::BillFrame(AppContext &app, const BillHeaderLayout &h, QWidget *parent
     Edit4->setObjectName(QStringLiteral("Edit4"));
 }
 
-void BillFrame::createLines(const QString &detailTable)
+BillFrame::~BillFrame()
 {
+    // No handler of the window runs while its boxes are taken down: the box
+    // holding the focus would look its text up in a half-destroyed window.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+    // The window's hooks die with it; the lines outlive it a moment as a child.
+    if (!lines_)
+        return;
+    lines_->onCalcFields = nullptr;
+    lines_->onNewRecord = nullptr;
+    lines_->onFieldChanged = nullptr;
+    lines_->beforePost = nullptr;
+}
+
+void BillFrame::makeButtons()
+{
+    SaveButton = makeButton(this, QStringLiteral("SaveButton"), QStringLiteral("保存"));
+    CloseButton = makeButton(this, QStringLiteral("CloseButton"), QStringLiteral("关闭"));
+    DeleteButton = makeButton(this, QStringLiteral("DeleteButton"), QStringLiteral("删除"));
+    AddButton = makeButton(this, QStringLiteral("AddButton"), QStringLiteral("增加"));
+    PrintButton = makeButton(this, QStringLiteral("PrintButton"), QStringLiteral("打印"));
+    ExportButton = makeButton(this, QStringLiteral("ExportButton"), QStringLiteral("导出"));
+}
+
+void BillFrame::chainTabs(const QList<QWidget *> &order)
+{
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void BillFrame::openBill(const QString &masterTable, const QString &detailTable)
+{
+    masterTable_ = masterTable;
+    DateTimePicker1->setDate(app_.clock.now().date());
+    Enumber->setText(NextOrderID(app_.data.ADOConnection1, masterTable_));
     lines_ = new DataSet(&app_.data.ADOConnection1, this);
     lines_->setSql(QStringLiteral("Select * From %1 Where OrderID=:o").arg(detailTable));
     lines_->setUpdateTable(detailTable, {QStringLiteral("RecordID")});
     lines_->setBatchMode(true);
 }
 
-FormKeys *BillFrame::connectCommon(bool ctrlNAdds)
+void BillFrame::openLines()
+{
+    lines_->setParam(QStringLiteral("o"), Enumber->text());
+    lines_->open();
+    showLines();
+    linesChanged();
+}
+
+void BillFrame::startNextBill()
+{
+    Enumber->setText(NextOrderID(app_.data.ADOConnection1, masterTable_));
+    openLines();
+    Edit4->clear();
+    focusLines();
+}
+
+void BillFrame::linesChanged()
+{
+    DBGridEh1->refreshFooter();
+}
+
+void BillFrame::connectCommon(bool ctrlNAdds)
 {
     // Every event runs guarded: a failure is told and the bill keeps its lines.
     DialogService &d = app_.dialogs;
@@ -102,6 +161,13 @@ FormKeys *BillFrame::connectCommon(bool ctrlNAdds)
     connect(AddButton, &QPushButton::clicked, this, slot(d, this, [this] { addLine(); }));
     connect(PrintButton, &QPushButton::clicked, this, slot(d, this, [this] { print(); }));
     connect(ExportButton, &QPushButton::clicked, this, slot(d, this, [this] { exportLines(); }));
+    connect(SelectButton, &QPushButton::clicked, this, slot(d, this, [this] {
+                // Cancelled: no partner.
+                QString id, name;
+                const bool picked = PickPartner(app_, this, id, name);
+                Edit1->setText(picked ? name : QString());
+                partnerId_ = picked ? id : QString();
+            }));
     connect(Edit1, &QLineEdit::textEdited, this, [this] { partnerId_.clear(); });
     connect(Edit1, &QLineEdit::editingFinished, this, slot(d, this, [this] { resolvePartner(); }));
     // Another handler has to give the password again before the next save.
@@ -123,21 +189,27 @@ FormKeys *BillFrame::connectCommon(bool ctrlNAdds)
     keys->bindCtrl(Qt::Key_E, slot(d, this, [this] { exportLines(); }));
     keys->bindDelete(slot(
         d, this, [this] { deleteLine(); }, guard::Failure::Delete));
-    return keys;
+    keys->bindEnter(ComboBox2->lineEdit(), slot(d, this, [this] {
+                        resolveClerk();
+                        focusLines();
+                    }));
 }
 
-void BillFrame::deleteFromTextBoxes()
+void BillFrame::deleteFromTextBoxes(QList<QWidget *> boxes)
 {
-    deleteFromTextBoxes_ = true;
-    for (QLineEdit *box : findChildren<QLineEdit *>())
-        if (!DBGridEh1->isAncestorOf(box))
-            box->installEventFilter(this);
+    if (boxes.isEmpty())
+        for (QLineEdit *box : findChildren<QLineEdit *>())
+            if (!DBGridEh1->isAncestorOf(box))
+                boxes << box;
+    for (QWidget *box : boxes) {
+        box->installEventFilter(this);
+        deleteBoxes_ << box;
+    }
 }
 
 bool BillFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (deleteFromTextBoxes_ && event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched) &&
-        !DBGridEh1->isAncestorOf(static_cast<QWidget *>(watched))) {
+    if (event->type() == QEvent::KeyPress && deleteBoxes_.contains(watched)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             guard::run(
@@ -164,13 +236,26 @@ void BillFrame::exportLines()
         ExportToExcel(app_, this, *lines_, DBGridEh1->model()->columnCount());
 }
 
-bool BillFrame::mayDeleteLine(bool nothingToDelete)
+void BillFrame::deleteLine()
 {
-    if (nothingToDelete) {
+    if (nothingToDelete()) {
         app_.dialogs.warn(this, QStringLiteral("没有记录可以删除。"));
-        return false;
+        return;
     }
-    return app_.dialogs.confirm(this, QStringLiteral("是否确定删除？"), MsgIcon::Warning);
+    if (!app_.dialogs.confirm(this, QStringLiteral("是否确定删除？"), MsgIcon::Warning))
+        return;
+    removeLine();
+    linesChanged();
+}
+
+bool BillFrame::nothingToDelete() const
+{
+    return lines_->isEmpty();
+}
+
+void BillFrame::removeLine()
+{
+    lines_->remove();
 }
 
 bool BillFrame::postEditedLine()
@@ -181,6 +266,55 @@ bool BillFrame::postEditedLine()
     } catch (const AbortError &) {
         return false;
     }
+}
+
+bool BillFrame::storeEditedLine(bool dropUnfinished)
+{
+    if (!lines_->isEditing())
+        return true;
+    if (dropUnfinished && lineUnfinished()) {
+        lines_->cancel();
+        linesChanged();
+        return true;
+    }
+    return postEditedLine();
+}
+
+bool BillFrame::blankNewLine() const
+{
+    if (lines_->state() != DataSet::State::Insert)
+        return false;
+    for (const LineColumn &c : lineColumns_)
+        if (c.visible && lines_->hasField(c.field) && !lines_->text(c.field).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+bool BillFrame::confirmSave()
+{
+    return app_.dialogs.confirm(this, QStringLiteral("是否确定保存？"), MsgIcon::Information);
+}
+
+QWidget *BillFrame::cellAnchor() const
+{
+    QWidget *anchor = QApplication::focusWidget();
+    return anchor && DBGridEh1->isAncestorOf(anchor) ? anchor : DBGridEh1->view()->viewport();
+}
+
+void BillFrame::printLines(const QString &reportName, const ReportData &data)
+{
+    const GridPause pause(DBGridEh1);
+    PrintReport(app_, this, reportName, data);
+}
+
+BillFrame::GridPause::GridPause(QWidget *grid) : grid_(grid)
+{
+    grid_->setUpdatesEnabled(false);
+}
+
+BillFrame::GridPause::~GridPause()
+{
+    grid_->setUpdatesEnabled(true);
 }
 
 bool BillFrame::save()
@@ -225,31 +359,76 @@ void BillFrame::closeEvent(QCloseEvent *event)
 
 void BillFrame::showLineColumns(const QList<LineColumn> &columns, QStringList order)
 {
-    for (const Field &f : lines_->fields())
-        lines_->field(f.name).visible = false;
+    lineColumns_ = columns;
+    hideFields();
     for (const QString &name : order)
         lines_->field(name).visible = true;
-    QStringList sums;
+    QStringList sums, ellipses;
     for (const LineColumn &c : columns) {
-        if (!lines_->hasField(c.field))
+        if (c.ellipsis)
+            ellipses << c.field;
+        Field *f = showField(c.field, c.caption, c.visible);
+        if (!f)
             continue;
-        Field &f = lines_->field(c.field);
-        f.displayLabel = c.caption;
-        f.visible = c.visible;
         if (c.readOnly)
-            f.readOnly = true;
+            f->readOnly = true;
         if (c.summed) {
-            f.displayFormat = QStringLiteral("#,###.00");
+            f->displayFormat = QStringLiteral("#,###.00");
             sums << c.field;
         }
         if (c.visible)
             order << c.field;
     }
+    placeColumns(order, sums, ellipses);
+}
+
+void BillFrame::hideFields()
+{
+    for (const Field &f : lines_->fields())
+        lines_->field(f.name).visible = false;
+}
+
+Field *BillFrame::showField(const QString &name, const QString &caption, bool visible)
+{
+    if (!lines_->hasField(name))
+        return nullptr;
+    Field &f = lines_->field(name);
+    f.displayLabel = caption;
+    f.visible = visible;
+    return &f;
+}
+
+void BillFrame::placeColumns(const QStringList &order, const QStringList &sums, const QStringList &ellipses)
+{
     if (!DBGridEh1->model())
         DBGridEh1->setDataSet(lines_);
     DBGridEh1->model()->setColumnOrder(order);
     DBGridEh1->setSumFields(sums);
-    for (const LineColumn &c : columns)
-        if (c.ellipsis)
-            DBGridEh1->setEllipsis(c.field);
+    for (const QString &field : ellipses)
+        DBGridEh1->setEllipsis(field);
+}
+
+void BillFrame::layOut(const QList<QLayout *> &above, const QList<QLayout *> &below)
+{
+    auto *l = new QVBoxLayout(this);
+    for (QLayout *part : above)
+        l->addLayout(part);
+    l->addLayout(headerLayout_);
+    l->addWidget(DBGridEh1, 1);
+    for (QLayout *part : below)
+        l->addLayout(part);
+}
+
+bool BillFrame::storeAndAppend()
+{
+    if (!storeEditedLine(false))
+        return false;
+    lines_->append();
+    return true;
+}
+
+bool BillFrame::limitAccepted(bool withinLimit)
+{
+    return withinLimit ||
+           app_.dialogs.confirm(this, QStringLiteral("金额已经超过往来限额，是否继续？"), MsgIcon::Warning);
 }

@@ -13,9 +13,6 @@
 #include "guard.h"
 #include "helpers.h"
 #include "numeric_edit.h"
-#include "select_partner.h"
-#include "keys.h"
-#include "order_number.h"
 #include "report_preview.h"
 #include "schema/schema.h"
 #include "small_dialogs.h"
@@ -47,16 +44,14 @@ namespace {
 
 BillHeaderLayout headerOf(const GoodsBillKind &kind)
 {
-    BillHeaderLayout h;
-    h.windowName = kind.windowName;
-    h.caption = kind.caption;
-    h.dateLabel = kind.dateLabel;
-    h.hasPartner = kind.hasPartner;
-    h.partnerLabel = kind.partnerLabel;
-    h.hasStorehouse = kind.hasStorehouse;
-    h.storehouseLabel = kind.storehouseLabel;
-    h.clerkLabel = kind.clerkLabel;
-    return h;
+    return {.windowName = kind.windowName,
+            .caption = kind.caption,
+            .dateLabel = kind.dateLabel,
+            .hasPartner = kind.hasPartner,
+            .partnerLabel = kind.partnerLabel,
+            .hasStorehouse = kind.hasStorehouse,
+            .storehouseLabel = kind.storehouseLabel,
+            .clerkLabel = kind.clerkLabel};
 }
 
 } // namespace
@@ -98,16 +93,13 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
         Label11->hide();
     }
 
-    PrintButton = makeButton(this, QStringLiteral("PrintButton"), QStringLiteral("打印"));
-    ExportButton = makeButton(this, QStringLiteral("ExportButton"), QStringLiteral("导出"));
-    SaveButton = makeButton(this, QStringLiteral("SaveButton"), QStringLiteral("保存"));
+    makeButtons();
     BatchButton = makeButton(this, QStringLiteral("BatchButton"), QStringLiteral("成批增加"));
-    AddButton = makeButton(this, QStringLiteral("AddButton"), QStringLiteral("增加"));
-    DeleteButton = makeButton(this, QStringLiteral("DeleteButton"), QStringLiteral("删除"));
-    CloseButton = makeButton(this, QStringLiteral("CloseButton"), QStringLiteral("关闭"));
     BatchButton->setVisible(kind.hasBatchEntry);
+    const QList<QWidget *> order{PrintButton, ExportButton, SaveButton, BatchButton, AddButton, DeleteButton, CloseButton};
+    chainTabs(order);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {PrintButton, ExportButton, SaveButton, BatchButton, AddButton, DeleteButton, CloseButton})
+    for (QWidget *b : order)
         buttons->addWidget(b);
     for (const BillButton &extra : kind.extraButtons) {
         QPushButton *b = makeButton(this, extra.objectName, extra.caption);
@@ -117,24 +109,11 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
         }));
     }
     buttons->addStretch();
+    layOut({buttons}, {footer});
 
-    auto *l = new QVBoxLayout(this);
-    l->addLayout(buttons);
-    l->addLayout(headerLayout_);
-    l->addWidget(DBGridEh1, 1);
-    l->addLayout(footer);
-
-    DialogService &d = app_.dialogs;
-    using guard::slot;
-    FormKeys *keys = connectCommon(true);
+    connectCommon(true);
     deleteFromTextBoxes();
-    connect(BatchButton, &QPushButton::clicked, this, slot(d, this, [this] { batchAdd(); }));
-    connect(SelectButton, &QPushButton::clicked, this, slot(d, this, [this] {
-        QString id, name;
-        const bool picked = PickPartner(app_, this, id, name);
-        Edit1->setText(picked ? name : QString());
-        partnerId_ = picked ? id : QString();
-    }));
+    connect(BatchButton, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] { batchAdd(); }));
     connect(NumEdit1, &QLineEdit::textEdited, this, &TFGoodsBill::settledEdited);
     connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
         if (!kind_.goodsLines()) {
@@ -147,19 +126,12 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
         if (field != QLatin1String("ColorName") && field != QLatin1String("SalesmanName") && field != QLatin1String("BuyerName"))
             guard::run(app_.dialogs, this, [this] { replaceGoods(); });
     });
-    keys->bindEnter(ComboBox2->lineEdit(), slot(d, this, [this] {
-        resolveClerk();
-        DBGridEh1->focusField(kind_.goodsLines() ? QStringLiteral("MerchandiseID") : kind_.columns.value(1).field);
-    }));
 
     // Opening: the combos, today's date, the next number, an empty set of lines.
     FillStorehouseCombo(app_.data, ComboBox1);
     FillAccountCombo(app_.data, ComboBox3);
     FillClerkCombo(app_.data, ComboBox2, app_.vars.CurClerkID);
-    DateTimePicker1->setDate(app_.clock.now().date());
-    Enumber->setText(NextOrderID(app_.data.ADOConnection1, kind_.masterTable));
-
-    createLines(kind_.detailTable);
+    openBill(kind_.masterTable, kind_.detailTable);
     lines_->addCalculatedField(QStringLiteral("LineID"), QStringLiteral("行号"));
     for (const char *name : {"ColorName", "ConfigName", "SalesmanName", "BuyerName"})
         lines_->addCalculatedField(QString::fromLatin1(name), {}, ColumnKind::Text);
@@ -172,7 +144,6 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     for (const QString &f : kind_.trueByDefault)
         lastLine_.insert(f, true);
     openLines();
-    passwordFlag_ = true;
     if (kind_.valuedFromLayers) // the lines cost what the new warehouse holds
         connect(ComboBox1, &QComboBox::currentTextChanged, this, guard::slot(app_.dialogs, this, [this] {
             revalueLines(app_, *lines_, kind_, ComboBox1->currentText());
@@ -203,36 +174,21 @@ int TFGoodsBill::preferredWidth() const
     return std::max(width, 792);
 }
 
-TFGoodsBill::~TFGoodsBill()
+void TFGoodsBill::showLines()
 {
-    lines_->onCalcFields = nullptr;
-    lines_->onNewRecord = nullptr;
-    lines_->onFieldChanged = nullptr;
-    lines_->beforePost = nullptr;
-}
-
-void TFGoodsBill::openLines()
-{
-    lines_->setParam(QStringLiteral("o"), Enumber->text());
-    lines_->open();
-    setUpFields();
-    recomputeTotal();
-}
-
-void TFGoodsBill::setUpFields()
-{
-    for (const Field &f : lines_->fields())
-        lines_->field(f.name).visible = false;
-    QStringList order;
+    hideFields();
+    QStringList order, sums, ellipses;
     for (const BillColumn &c : kind_.columns) {
-        if (!lines_->hasField(c.field))
-            continue;
-        Field &f = lines_->field(c.field);
-        f.displayLabel = c.caption;
-        f.visible = c.visible;
-        f.displayWidth = c.width;
+        if (c.summed)
+            sums << c.field;
         if (c.ellipsis)
-            f.readOnly = false;
+            ellipses << c.field;
+        Field *f = showField(c.field, c.caption, c.visible);
+        if (!f)
+            continue;
+        f->displayWidth = c.width;
+        if (c.ellipsis)
+            f->readOnly = false;
         order << c.field;
     }
     for (const QString &money : {QStringLiteral("Cost"), QStringLiteral("TotalCost")})
@@ -242,17 +198,7 @@ void TFGoodsBill::setUpFields()
         lines_->field(QStringLiteral("Largess")).displayFormat = QStringLiteral("有;无");
     for (const char *name : {"LineID", "ConfigName"})
         lines_->field(QString::fromLatin1(name)).readOnly = true;
-    if (!DBGridEh1->model())
-        DBGridEh1->setDataSet(lines_);
-    DBGridEh1->model()->setColumnOrder(order);
-    QStringList sums;
-    for (const BillColumn &c : kind_.columns)
-        if (c.summed)
-            sums << c.field;
-    DBGridEh1->setSumFields(sums);
-    for (const BillColumn &c : kind_.columns)
-        if (c.ellipsis)
-            DBGridEh1->setEllipsis(c.field);
+    placeColumns(order, sums, ellipses);
     for (int i = 0; i < DBGridEh1->model()->columnCount(); ++i) {
         const int f = DBGridEh1->model()->fieldOfColumn(i);
         if (f >= 0 && lines_->fields()[f].displayWidth > 0)
@@ -262,9 +208,8 @@ void TFGoodsBill::setUpFields()
 
 void TFGoodsBill::appendLine(const QString &goodsId)
 {
-    if (!storeEditedLine(false))
+    if (!storeAndAppend())
         return;
-    lines_->append();
     lines_->setValue(QStringLiteral("MerchandiseID"), goodsId);
     DBGridEh1->focusField(kind_.flow == StockFlow::In ? QStringLiteral("ColorName") : kIMEI);
 }
@@ -306,9 +251,8 @@ void TFGoodsBill::addPickedLines()
         Enumber->setFocus();
         return;
     }
-    if (!storeEditedLine(false))
+    if (!storeAndAppend())
         return;
-    lines_->append();
     // Nothing picked: the line 增加 started goes again.
     if (!kind_.pickLines(app_, *this) && lines_->state() == DataSet::State::Insert)
         lines_->cancel();
@@ -323,10 +267,8 @@ void TFGoodsBill::pickAgain()
     kind_.pickLines(app_, *this);
 }
 
-void TFGoodsBill::deleteLine()
+void TFGoodsBill::removeLine()
 {
-    if (!mayDeleteLine(lines_->isEmpty()))
-        return;
     const int row = lines_->recNo();
     try {
         lines_->remove();
@@ -335,7 +277,6 @@ void TFGoodsBill::deleteLine()
     }
     if (kind_.valuedFromLayers) // the later lines take the units the deleted one claimed
         revalueLines(app_, *lines_, kind_, ComboBox1->currentText(), row);
-    recomputeTotal();
 }
 
 void TFGoodsBill::ellipsis(const QString &field)
@@ -370,27 +311,21 @@ void TFGoodsBill::batchAdd()
     app_.dialogs.exec(&dlg);
 }
 
-bool TFGoodsBill::storeEditedLine(bool dropBlank)
+bool TFGoodsBill::lineUnfinished() const
 {
-    if (!lines_->isEditing())
-        return true;
-    if (dropBlank && kind_.goodsLines() && (lines_->text(QStringLiteral("MerchandiseID")).trimmed().isEmpty() ||
-                      lines_->text(QStringLiteral("MerchandiseName")).trimmed().isEmpty() ||
-                      lines_->integer(QStringLiteral("Amount")) == 0)) {
-        lines_->cancel();
-        recomputeTotal();
-        return true;
-    }
-    return postEditedLine();
+    return kind_.goodsLines() && (lines_->text(QStringLiteral("MerchandiseID")).trimmed().isEmpty() ||
+                                  lines_->text(QStringLiteral("MerchandiseName")).trimmed().isEmpty() ||
+                                  lines_->integer(QStringLiteral("Amount")) == 0);
+}
+
+void TFGoodsBill::focusLines()
+{
+    DBGridEh1->focusField(kind_.goodsLines() ? QStringLiteral("MerchandiseID") : kind_.columns.value(1).field);
 }
 
 void registerGoodsWindows(WindowCatalog &catalog)
 {
     registerMoreGoodsBills(catalog);
-    catalog.addBill(QStringLiteral("进货单"), [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFGoods_stock_form(app, parent);
-    });
-    catalog.addBill(QStringLiteral("销售单"), [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFGoods_sell(app, parent);
-    });
+    catalog.addBill(QStringLiteral("进货单"), newBill<TFGoods_stock_form>);
+    catalog.addBill(QStringLiteral("销售单"), newBill<TFGoods_sell>);
 }

@@ -16,7 +16,6 @@ class TFGoodsBill : public BillFrame {
     Q_OBJECT
 public:
     TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *parent = nullptr);
-    ~TFGoodsBill() override;
 
     const GoodsBillKind &kind() const { return kind_; }
     Money total() const { return total_; }
@@ -26,7 +25,6 @@ public:
     void appendLine(const QString &goodsId); // a new line of that goods (what 增加 does after the picker)
     void replaceGoods();     // a double click: the goods picker, then the current line takes that goods
     void setLineGoods(const QString &goodsId);
-    void deleteLine() override;
     void batchAdd();
     void print() override;
 
@@ -38,8 +36,6 @@ public:
     // What the save writes as the bill's date: a changed bill keeps its time of
     // day while its date stays, otherwise the date shown at the current time.
     QDateTime billDateTime() const;
-    // Leaves the lines being edited in the data set (a picker filling lines).
-    bool storeLine() { return storeEditedLine(false); }
 
     QComboBox *ComboBox3; // account
     NumericEdit *NumEdit1; // settled amount
@@ -53,15 +49,17 @@ protected:
     virtual void addReportVariables(ReportData &) {}
 
 private:
-    void openLines();
-    void setUpFields();
+    void showLines() override;
+    void linesChanged() override { recomputeTotal(); }
+    void focusLines() override;
+    bool lineUnfinished() const override;
+    void removeLine() override;
     void newLine(DataSet &ds);
     void fieldChanged(DataSet &ds, const QString &field);
     void checkLine(DataSet &ds);
     void calcLine(DataSet &ds, int row);
     void recomputeTotal();
     void settledEdited();
-    bool storeEditedLine(bool dropBlank);
     void ellipsis(const QString &field) override;
     bool saveBill() override;
     // A reopened bill's marked returns are not dropped by closing unasked.
@@ -84,17 +82,8 @@ private:
     QDateTime savedDate_;
 };
 
-class TFGoods_stock_form : public TFGoodsBill {
-    Q_OBJECT
-public:
-    explicit TFGoods_stock_form(AppContext &app, QWidget *parent = nullptr) : TFGoodsBill(app, purchaseBill(), parent) {}
-};
-
-class TFGoods_sell : public TFGoodsBill {
-    Q_OBJECT
-public:
-    explicit TFGoods_sell(AppContext &app, QWidget *parent = nullptr) : TFGoodsBill(app, salesBill(), parent) {}
-};
+using TFGoods_stock_form = BillOf<TFGoodsBill, purchaseBill>;
+using TFGoods_sell = BillOf<TFGoodsBill, salesBill>;
 
 class WindowCatalog;
 void registerGoodsWindows(WindowCatalog &catalog);

@@ -8,7 +8,6 @@
 #include "guard.h"
 #include "helpers.h"
 #include "numeric_edit.h"
-#include "order_number.h"
 #include "report_preview.h"
 #include "small_dialogs.h"
 #include "tfdata.h"
@@ -36,7 +35,7 @@ public:
 bool TFGoodsBill::askSave()
 {
     if (kind_.plainSaveQuestion)
-        return app_.dialogs.confirm(this, QStringLiteral("是否确定保存？"), MsgIcon::Information);
+        return confirmSave();
     TFrMessage confirm(this);
     return app_.dialogs.exec(&confirm) == QDialog::Accepted;
 }
@@ -104,8 +103,7 @@ bool TFGoodsBill::writeBill()
     ResolvedBill bill;
     try {
         bill = resolveGoodsBill(db, kind_, h, lines_->recordCount());
-        if (!withinCreditLimit(db, kind_, bill) &&
-            !app_.dialogs.confirm(this, QStringLiteral("金额已经超过往来限额，是否继续？"), MsgIcon::Warning))
+        if (!limitAccepted(withinCreditLimit(db, kind_, bill)))
             return false;
     } catch (const BillRefusal &r) {
         app_.dialogs.say(this, r.message());
@@ -116,20 +114,17 @@ bool TFGoodsBill::writeBill()
     }
 
     CollectedWarnings warnings;
-    DBGridEh1->setUpdatesEnabled(false);
     try {
+        const GridPause pause(DBGridEh1);
         postGoodsBill(db, kind_, bill, *lines_, &warnings);
     } catch (const store::StockRefusal &r) {
-        DBGridEh1->setUpdatesEnabled(true);
         app_.dialogs.warn(this, r.message());
         return false;
     } catch (const DbError &e) {
-        DBGridEh1->setUpdatesEnabled(true);
         app_.dialogs.say(this, QStringLiteral("该信息正被其它表单使用或网络出现故障，不能保存。"));
         app_.dialogs.error(this, e.message());
         return false;
     }
-    DBGridEh1->setUpdatesEnabled(true);
     for (const QString &w : warnings.texts)
         app_.dialogs.warn(this, w);
     app_.dialogs.say(this, QStringLiteral("单据保存成功。"));
@@ -146,11 +141,8 @@ void TFGoodsBill::startNewBill()
     }
     if (kind_.newDateAfterSave)
         DateTimePicker1->setDate(app_.clock.now().date());
-    Enumber->setText(NextOrderID(app_.data.ADOConnection1, kind_.masterTable));
     passwordFlag_ = false;
-    openLines();
-    Edit4->clear();
-    DBGridEh1->focusField(kind_.goodsLines() ? QStringLiteral("MerchandiseID") : kind_.columns.value(1).field);
+    startNextBill();
 }
 
 QDateTime TFGoodsBill::billDateTime() const
@@ -236,8 +228,6 @@ void TFGoodsBill::print()
     for (int r = 0; r < band.size() && r < lines_->recordCount(); ++r)
         for (const auto &[variable, field, yes, no] : kind_.lineTexts)
             band[r].insert(variable, sqlvalue::toBool(lines_->valueAt(r, lines_->fieldIndex(field))) ? yes : no);
-    DBGridEh1->setUpdatesEnabled(false);
-    PrintReport(app_, this, kind_.reportName, data);
-    DBGridEh1->setUpdatesEnabled(true);
+    printLines(kind_.reportName, data);
 }
 

@@ -6,41 +6,12 @@
 class QPlainTextEdit;
 class WindowCatalog;
 
-class TFGoods_stock_untread : public TFGoodsBill {
-    Q_OBJECT
-public:
-    explicit TFGoods_stock_untread(AppContext &app, QWidget *parent = nullptr) : TFGoodsBill(app, purchaseReturnBill(), parent) {}
-};
-
-class TFGoods_sell_untread : public TFGoodsBill {
-    Q_OBJECT
-public:
-    explicit TFGoods_sell_untread(AppContext &app, QWidget *parent = nullptr) : TFGoodsBill(app, salesReturnBill(), parent) {}
-};
-
-class TFGoods_overflow : public TFGoodsBill {
-    Q_OBJECT
-public:
-    explicit TFGoods_overflow(AppContext &app, QWidget *parent = nullptr) : TFGoodsBill(app, overflowBill(), parent) {}
-};
-
-class TFGoods_loss : public TFGoodsBill {
-    Q_OBJECT
-public:
-    explicit TFGoods_loss(AppContext &app, QWidget *parent = nullptr) : TFGoodsBill(app, lossBill(), parent) {}
-};
-
-class TFGoods_gain : public TFGoodsBill {
-    Q_OBJECT
-public:
-    explicit TFGoods_gain(AppContext &app, QWidget *parent = nullptr) : TFGoodsBill(app, giftReceivedBill(), parent) {}
-};
-
-class TFGoods_confer : public TFGoodsBill {
-    Q_OBJECT
-public:
-    explicit TFGoods_confer(AppContext &app, QWidget *parent = nullptr) : TFGoodsBill(app, giftGivenBill(), parent) {}
-};
+using TFGoods_stock_untread = BillOf<TFGoodsBill, purchaseReturnBill>;
+using TFGoods_sell_untread = BillOf<TFGoodsBill, salesReturnBill>;
+using TFGoods_overflow = BillOf<TFGoodsBill, overflowBill>;
+using TFGoods_loss = BillOf<TFGoodsBill, lossBill>;
+using TFGoods_gain = BillOf<TFGoodsBill, giftReceivedBill>;
+using TFGoods_confer = BillOf<TFGoodsBill, giftGivenBill>;
 
 // The transfer: sending warehouse ComboBox3 and clerk ComboBox1, receiving
 // warehouse ComboBox4 and clerk ComboBox2 (the base window's first warehouse

@@ -36,28 +36,15 @@ ReportData TFMoneyBill::reportData() const
 
 void TFMoneyBill::print()
 {
-    const ReportData data = reportData();
-    DBGridEh1->setUpdatesEnabled(false);
-    PrintReport(app_, this, kind_.reportName, data);
-    DBGridEh1->setUpdatesEnabled(true);
+    printLines(kind_.reportName, reportData());
 }
 
 void registerMoneyWindows(WindowCatalog &catalog)
 {
     registerMoneyViewers();
-    catalog.addBill(QStringLiteral("收款单"), [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFMoney_gathering(app, parent);
-    });
-    catalog.addBill(QStringLiteral("付款单"), [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFMoney_payment(app, parent);
-    });
-    catalog.addBill(QStringLiteral("其它收入单"), [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFMoney_other_earning(app, parent);
-    });
-    catalog.addBill(QStringLiteral("费用单"), [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFMoney_charge(app, parent);
-    });
-    catalog.addBill(QStringLiteral("提现、存款、转帐单"), [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFMoney_transfer(app, parent);
-    });
+    catalog.addBill(QStringLiteral("收款单"), newBill<TFMoney_gathering>);
+    catalog.addBill(QStringLiteral("付款单"), newBill<TFMoney_payment>);
+    catalog.addBill(QStringLiteral("其它收入单"), newBill<TFMoney_other_earning>);
+    catalog.addBill(QStringLiteral("费用单"), newBill<TFMoney_charge>);
+    catalog.addBill(QStringLiteral("提现、存款、转帐单"), newBill<TFMoney_transfer>);
 }

@@ -7,21 +7,16 @@
 #include "dialogs.h"
 #include "guard.h"
 #include "helpers.h"
-#include "keys.h"
 #include "money_bill_save.h"
 #include "numeric_edit.h"
-#include "order_number.h"
 #include "select_dropdown.h"
 #include "select_money_item.h"
-#include "select_partner.h"
 #include "tfdata.h"
 #include "widgets.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,17 +46,15 @@ namespace
 
 BillHeaderLayout headerOf(const MoneyBillKind &kind)
 {
-    BillHeaderLayout h;
-    h.windowName = kind.windowName;
-    h.caption = kind.caption;
-    h.dateLabel = kind.dateLabel;
-    h.hasPartner = kind.hasPartner();
-    h.partnerLabel = kind.partnerLabel;
-    h.hasStorehouse = kind.hasStorehouse;
-    h.storehouseLabel = QStringLiteral("仓库：");
-    h.clerkLabel = QStringLiteral("经手人：");
-    h.clerkFirst = true;
-    return h;
+    return {.windowName = kind.windowName,
+            .caption = kind.caption,
+            .dateLabel = kind.dateLabel,
+            .hasPartner = kind.hasPartner(),
+            .partnerLabel = kind.partnerLabel,
+            .hasStorehouse = kind.hasStorehouse,
+            .storehouseLabel = QStringLiteral("仓库："),
+            .clerkLabel = QStringLiteral("经手人："),
+            .clerkFirst = true};
 }
 
 } // namespace
@@ -75,12 +68,7 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
     footer->addWidget(new QLabel(QStringLiteral("摘要："), this));
     footer->addWidget(Edit4, 1);
 
-    SaveButton = makeButton(this, QStringLiteral("SaveButton"), QStringLiteral("保存"));
-    CloseButton = makeButton(this, QStringLiteral("CloseButton"), QStringLiteral("关闭"));
-    DeleteButton = makeButton(this, QStringLiteral("DeleteButton"), QStringLiteral("删除"));
-    AddButton = makeButton(this, QStringLiteral("AddButton"), QStringLiteral("增加"));
-    PrintButton = makeButton(this, QStringLiteral("PrintButton"), QStringLiteral("打印"));
-    ExportButton = makeButton(this, QStringLiteral("ExportButton"), QStringLiteral("导出"));
+    makeButtons();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     QList<QWidget *> tabOrder = arrangeHeader();
@@ -90,57 +78,31 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
         buttons->addWidget(button(which));
         tabOrder << button(which);
     }
-    for (int i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    chainTabs(tabOrder);
+    layOut({}, {footer, buttons});
 
-    auto *l = new QVBoxLayout(this);
-    l->addLayout(headerLayout_);
-    l->addWidget(DBGridEh1, 1);
-    l->addLayout(footer);
-    l->addLayout(buttons);
-
-    DialogService &d = app_.dialogs;
-    using guard::slot;
-    FormKeys *keys = connectCommon(kind.hasAddButton());
-    connect(SelectButton, &QPushButton::clicked, this, slot(d, this, [this] {
-                // Cancelled: no partner, as in the goods bills.
-                QString id, name;
-                const bool picked = PickPartner(app_, this, id, name);
-                Edit1->setText(picked ? name : QString());
-                partnerId_ = picked ? id : QString();
-            }));
+    connectCommon(kind.hasAddButton());
     if (kind.shape == MoneyLineShape::ItemAndAccount)
         connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
             if (!DBGridEh1->hasEllipsis(field))
                 guard::run(app_.dialogs, this, [this] { replaceItem(); });
         });
     if (kind.shape == MoneyLineShape::TwoAccounts)
-        connect(DBGridEh1->view(), &GridView::endReached, this, slot(d, this, [this] { startLine(); }));
-
-    // Delete removes the line even while typing in a header box (the shared
-    // keys leave it to the text there).
-    for (QWidget *box : {static_cast<QWidget *>(Enumber), static_cast<QWidget *>(Edit1),
-                         static_cast<QWidget *>(Edit4), static_cast<QWidget *>(ComboBox2->lineEdit())})
-        box->installEventFilter(this);
-    keys->bindEnter(ComboBox2->lineEdit(), slot(d, this, [this] {
-                        resolveClerk();
-                        DBGridEh1->view()->setFocus();
-                    }));
+        connect(DBGridEh1->view(), &GridView::endReached, this,
+                guard::slot(app_.dialogs, this, [this] { startLine(); }));
+    // Delete removes the line even while typing in a header box or the summary.
+    deleteFromTextBoxes({Enumber, Edit1, Edit4, ComboBox2->lineEdit()});
 
     // Opening: the combos, today's date, the next number, an empty set of lines.
     if (kind.hasStorehouse)
         FillStorehouseCombo(app_.data, ComboBox1);
     FillClerkCombo(app_.data, ComboBox2, app_.vars.CurClerkID);
-    DateTimePicker1->setDate(app_.clock.now().date());
-    Enumber->setText(NextOrderID(app_.data.ADOConnection1, kind_.masterTable));
-
-    createLines(kind_.detailTable);
+    openBill(kind_.masterTable, kind_.detailTable);
     lines_->beforePost = [this](DataSet &ds) { checkLine(ds); };
     lines_->onFieldChanged = [this](DataSet &ds, const QString &field) { fieldChanged(ds, field); };
     DBGridEh1->setNumberFormat(kind_.amountField, NumberFormat::money());
     DBGridEh1->setFooterCaption(kind_.footerCaption);
     openLines();
-    passwordFlag_ = true;
     resize(792, 473);
 }
 
@@ -208,24 +170,7 @@ QList<QWidget *> TFMoneyBill::arrangeHeader()
     return order;
 }
 
-TFMoneyBill::~TFMoneyBill()
-{
-    lines_->beforePost = nullptr;
-    lines_->onFieldChanged = nullptr;
-}
-
-void TFMoneyBill::openLines()
-{
-    lines_->setParam(QStringLiteral("o"), Enumber->text());
-    lines_->open();
-    setUpFields();
-    // The transfer's one line is typed straight into the grid.
-    if (kind_.shape == MoneyLineShape::TwoAccounts)
-        lines_->append();
-    DBGridEh1->refreshFooter();
-}
-
-void TFMoneyBill::setUpFields()
+void TFMoneyBill::showLines()
 {
     showLineColumns(kind_.columns);
     lines_->field(kind_.amountField).displayFormat = QStringLiteral("#,###.00");
@@ -240,6 +185,14 @@ void TFMoneyBill::setUpFields()
         if (f >= 0)
             DBGridEh1->view()->setColumnWidth(i, remark ? 300 : amount ? 120 : 150);
     }
+    // The transfer's one line is typed straight into the grid.
+    if (kind_.shape == MoneyLineShape::TwoAccounts)
+        lines_->append();
+}
+
+void TFMoneyBill::focusLines()
+{
+    DBGridEh1->view()->setFocus();
 }
 
 Money TFMoneyBill::total() const
@@ -303,20 +256,14 @@ void TFMoneyBill::ellipsis(const QString &field)
     if (lines_->recNo() < 0)
         return;
     QString id = lines_->text(idFieldOf(field)), name;
-    QWidget *anchor = QApplication::focusWidget();
-    if (!anchor || !DBGridEh1->isAncestorOf(anchor))
-        anchor = DBGridEh1->view()->viewport();
-    if (PickAccount(app_, anchor, id, name))
+    if (PickAccount(app_, cellAnchor(), id, name))
         setLineAccount(field, id, name);
 }
 
 void TFMoneyBill::setLineItem(const QString &itemId, const QString &itemName)
 {
-    if (lines_->isEmpty()) {
-        if (!storeEditedLine(false))
-            return;
-        lines_->append();
-    }
+    if (lines_->isEmpty() && !storeAndAppend())
+        return;
     lines_->setValue(QStringLiteral("ItemID"), itemId.toLongLong());
     lines_->setValue(QStringLiteral("ItemName"), itemName);
 }
@@ -335,9 +282,8 @@ void TFMoneyBill::addLine()
     QString id, name;
     if (kind_.shape == MoneyLineShape::ItemAndAccount && !PickMoneyItem(app_, this, kind_.itemType, id, name))
         return;
-    if (!storeEditedLine(false))
+    if (!storeAndAppend())
         return;
-    lines_->append();
     if (kind_.shape == MoneyLineShape::ItemAndAccount) {
         setLineItem(id, name);
         DBGridEh1->focusField(kind_.amountField);
@@ -358,27 +304,19 @@ void TFMoneyBill::startLine()
     app_.dialogs.say(this, kind_.messages.oneLine);
 }
 
-void TFMoneyBill::deleteLine()
+bool TFMoneyBill::nothingToDelete() const
 {
-    if (!mayDeleteLine(lines_->isEmpty() || (lines_->recordCount() == 1 && blankNewLine())))
-        return;
+    return lines_->isEmpty() || (lines_->recordCount() == 1 && blankNewLine());
+}
+
+void TFMoneyBill::removeLine()
+{
     lines_->remove();
     if (kind_.shape == MoneyLineShape::TwoAccounts && lines_->isEmpty())
         lines_->append();
-    DBGridEh1->refreshFooter();
 }
 
-bool TFMoneyBill::blankNewLine() const
-{
-    if (lines_->state() != DataSet::State::Insert)
-        return false;
-    for (const MoneyColumn &c : kind_.columns)
-        if (c.visible && !blank(lines_->text(c.field)))
-            return false;
-    return true;
-}
-
-bool TFMoneyBill::unfinishedLine() const
+bool TFMoneyBill::lineUnfinished() const
 {
     switch (kind_.shape) {
     case MoneyLineShape::Account:
@@ -391,21 +329,9 @@ bool TFMoneyBill::unfinishedLine() const
     return false;
 }
 
-bool TFMoneyBill::storeEditedLine(bool dropUnfinished)
-{
-    if (!lines_->isEditing())
-        return true;
-    if (dropUnfinished && unfinishedLine()) {
-        lines_->cancel();
-        DBGridEh1->refreshFooter();
-        return true;
-    }
-    return postEditedLine();
-}
-
 bool TFMoneyBill::saveBill()
 {
-    if (!app_.dialogs.confirm(this, QStringLiteral("是否确定保存？"), MsgIcon::Information))
+    if (!confirmSave())
         return false;
     // A handler typed and saved by Ctrl+S without leaving the box counts too.
     resolveClerk();
@@ -430,43 +356,25 @@ bool TFMoneyBill::saveBill()
     ResolvedMoneyBill bill;
     try {
         bill = resolveMoneyBill(db, kind_, h, *lines_);
-        if (!moneyWithinCreditLimit(db, kind_, bill) &&
-            !app_.dialogs.confirm(this, QStringLiteral("金额已经超过往来限额，是否继续？"), MsgIcon::Warning))
+        if (!limitAccepted(moneyWithinCreditLimit(db, kind_, bill)))
             return false;
     } catch (const BillRefusal &r) {
         app_.dialogs.say(this, r.message());
         return false;
     }
 
-    DBGridEh1->setUpdatesEnabled(false);
     try {
+        const GridPause pause(DBGridEh1);
         postMoneyBill(db, kind_, bill, *lines_);
     } catch (const BillRefusal &r) {
-        DBGridEh1->setUpdatesEnabled(true);
         app_.dialogs.say(this, r.message());
         return false;
     } catch (const DbError &) {
-        DBGridEh1->setUpdatesEnabled(true);
         app_.dialogs.say(this, guard::kSaveFailed);
         return false;
     }
-    DBGridEh1->setUpdatesEnabled(true);
     app_.dialogs.say(this, QStringLiteral("单据保存成功。"));
-    Enumber->setText(NextOrderID(db, kind_.masterTable));
-    openLines();
-    Edit4->clear();
     passwordFlag_ = false;
-    DBGridEh1->view()->setFocus();
+    startNextBill();
     return true;
-}
-
-bool TFMoneyBill::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
-        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
-        guard::run(
-            app_.dialogs, this, [this] { deleteLine(); }, guard::Failure::Delete);
-        return true;
-    }
-    return BillFrame::eventFilter(watched, event);
 }

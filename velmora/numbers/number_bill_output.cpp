@@ -36,8 +36,5 @@ ReportData TFNumberBill::reportData() const
 
 void TFNumberBill::print()
 {
-    const ReportData data = reportData();
-    DBGridEh1->setUpdatesEnabled(false);
-    PrintReport(app_, this, kind_.reportName, data);
-    DBGridEh1->setUpdatesEnabled(true);
+    printLines(kind_.reportName, reportData());
 }

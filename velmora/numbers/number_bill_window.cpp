@@ -8,17 +8,14 @@
 #include "dialogs.h"
 #include "guard.h"
 #include "helpers.h"
-#include "keys.h"
 #include "number_add.h"
 #include "number_bill_save.h"
 #include "number_select.h"
 #include "number_type.h"
-#include "order_number.h"
 #include "select_dropdown.h"
 #include "tfdata.h"
 #include "widgets.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -41,15 +38,14 @@ bool blank(const QString &s)
 
 BillHeaderLayout headerOf(const NumberBillKind &kind)
 {
-    BillHeaderLayout h;
-    h.windowName = kind.windowName;
-    h.caption = kind.caption;
-    h.dateLabel = kind.dateLabel;
-    h.hasPartner = false;
-    h.hasStorehouse = true;
-    h.storehouseLabel = kind.storehouseLabel;
-    h.clerkLabel = QStringLiteral("经手人：");
-    return h;
+    return {.windowName = kind.windowName,
+            .caption = kind.caption,
+            .dateLabel = kind.dateLabel,
+            .hasPartner = false,
+            .partnerLabel = {},
+            .hasStorehouse = true,
+            .storehouseLabel = kind.storehouseLabel,
+            .clerkLabel = QStringLiteral("经手人：")};
 }
 
 QComboBox *pickOnly(QWidget *parent, const char *name)
@@ -84,31 +80,16 @@ TFNumberBill::TFNumberBill(AppContext &app, const NumberBillKind &kind, QWidget 
         footer->addWidget(AccountBox);
     }
 
-    SaveButton = makeButton(this, QStringLiteral("SaveButton"), QStringLiteral("保存"));
-    CloseButton = makeButton(this, QStringLiteral("CloseButton"), QStringLiteral("关闭"));
-    DeleteButton = makeButton(this, QStringLiteral("DeleteButton"), QStringLiteral("删除"));
-    AddButton = makeButton(this, QStringLiteral("AddButton"), QStringLiteral("增加"));
-    PrintButton = makeButton(this, QStringLiteral("PrintButton"), QStringLiteral("打印"));
-    ExportButton = makeButton(this, QStringLiteral("ExportButton"), QStringLiteral("导出"));
+    makeButtons();
     auto *buttons = new QHBoxLayout;
     if (!kind.isStockIn())
         buttons->addWidget(new QLabel(QStringLiteral("注：可按着Ctrl键对号码进行多选"), this));
     buttons->addStretch();
     for (QPushButton *b : {DeleteButton, SaveButton, PrintButton, AddButton, CloseButton, ExportButton})
         buttons->addWidget(b);
+    layOut({}, {footer, buttons});
 
-    auto *l = new QVBoxLayout(this);
-    l->addLayout(headerLayout_);
-    l->addWidget(DBGridEh1, 1);
-    l->addLayout(footer);
-    l->addLayout(buttons);
-
-    DialogService &d = app_.dialogs;
-    FormKeys *keys = connectCommon(true);
-    keys->bindEnter(ComboBox2->lineEdit(), guard::slot(d, this, [this] {
-                        resolveClerk();
-                        DBGridEh1->focusField(kNumber);
-                    }));
+    connectCommon(true);
     connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
         if (!DBGridEh1->hasEllipsis(field))
             guard::run(app_.dialogs, this, [this] { addLine(); });
@@ -128,10 +109,7 @@ TFNumberBill::TFNumberBill(AppContext &app, const NumberBillKind &kind, QWidget 
         FillStorehouseCombo(app_.data, InStoreBox);
     if (AccountBox)
         FillAccountCombo(app_.data, AccountBox);
-    DateTimePicker1->setDate(app_.clock.now().date());
-    Enumber->setText(NextOrderID(app_.data.ADOConnection1, kind_.masterTable));
-
-    createLines(kind_.detailTable);
+    openBill(kind_.masterTable, kind_.detailTable);
     lines_->addCalculatedField(QStringLiteral("LineID"), QStringLiteral("行号"));
     if (kind_.isSale())
         for (const char *name : {"ClerkName", "BuyerName"})
@@ -143,28 +121,17 @@ TFNumberBill::TFNumberBill(AppContext &app, const NumberBillKind &kind, QWidget 
         if (c.summed)
             DBGridEh1->setNumberFormat(c.field, NumberFormat::money());
     openLines();
-    passwordFlag_ = true;
     resize(792, 473);
 }
 
-TFNumberBill::~TFNumberBill()
-{
-    lines_->onCalcFields = nullptr;
-    lines_->beforePost = nullptr;
-    lines_->onFieldChanged = nullptr;
-}
-
-void TFNumberBill::openLines()
-{
-    lines_->setParam(QStringLiteral("o"), Enumber->text());
-    lines_->open();
-    setUpFields();
-    DBGridEh1->refreshFooter();
-}
-
-void TFNumberBill::setUpFields()
+void TFNumberBill::showLines()
 {
     showLineColumns(kind_.columns, {QStringLiteral("LineID")});
+}
+
+void TFNumberBill::focusLines()
+{
+    DBGridEh1->focusField(kNumber);
 }
 
 void TFNumberBill::calcLine(DataSet &ds, int row)
@@ -261,9 +228,7 @@ void TFNumberBill::ellipsis(const QString &field)
 {
     if (lines_->recNo() < 0 || !kind_.isSale())
         return;
-    QWidget *anchor = QApplication::focusWidget();
-    if (!anchor || !DBGridEh1->isAncestorOf(anchor))
-        anchor = DBGridEh1->view()->viewport();
+    QWidget *anchor = cellAnchor();
     if (field == QLatin1String("ClerkName")) {
         QString clerk = lines_->text(QStringLiteral("ClerkID"));
         if (PickClerk(app_, anchor, clerk))
@@ -390,10 +355,8 @@ QString TFNumberBill::fieldAfterCard() const
     return kNumber;
 }
 
-void TFNumberBill::deleteLine()
+void TFNumberBill::removeLine()
 {
-    if (!mayDeleteLine(lines_->isEmpty()))
-        return;
     QList<int> rows = DBGridEh1->selectedRows();
     if (lines_->isEditing() && lines_->state() == DataSet::State::Insert)
         rows = {lines_->recNo()};
@@ -401,34 +364,16 @@ void TFNumberBill::deleteLine()
     for (int row : rows)
         if (lines_->moveTo(row))
             lines_->remove();
-    DBGridEh1->refreshFooter();
 }
 
-bool TFNumberBill::blankNewLine() const
+bool TFNumberBill::lineUnfinished() const
 {
-    if (lines_->state() != DataSet::State::Insert)
-        return false;
-    for (const NumberColumn &c : kind_.columns)
-        if (c.visible && lines_->hasField(c.field) && !blank(lines_->text(c.field)))
-            return false;
-    return true;
-}
-
-bool TFNumberBill::storeEditedLine(bool dropBlank)
-{
-    if (!lines_->isEditing())
-        return true;
-    if (dropBlank && blank(lines_->text(kNumber))) {
-        lines_->cancel();
-        DBGridEh1->refreshFooter();
-        return true;
-    }
-    return postEditedLine();
+    return blank(lines_->text(kNumber));
 }
 
 bool TFNumberBill::saveBill()
 {
-    if (!app_.dialogs.confirm(this, QStringLiteral("是否确定保存？"), MsgIcon::Information))
+    if (!confirmSave())
         return false;
     // A handler typed and saved by Ctrl+S without leaving the box counts too.
     resolveClerk();
@@ -446,6 +391,13 @@ bool TFNumberBill::saveBill()
     if (AccountBox)
         h.accountName = AccountBox->currentText();
     Database &db = app_.data.ADOConnection1;
+    // A refused line is said with the cursor on it.
+    auto lineRefused = [this](const NumberLineRefusal &r) {
+        app_.dialogs.warn(this, r.message());
+        lines_->moveTo(r.row());
+        DBGridEh1->focusField(kNumber);
+        return false;
+    };
     ResolvedNumberBill bill;
     try {
         // The line being typed is stored after the warehouse checks, before the line checks.
@@ -454,10 +406,7 @@ bool TFNumberBill::saveBill()
             [this] { return !passwordFlag_ || CheckClerkPassword(app_, this, app_.vars.CurClerkID); },
             [this] { return storeEditedLine(true); });
     } catch (const NumberLineRefusal &r) {
-        app_.dialogs.warn(this, r.message());
-        lines_->moveTo(r.row());
-        DBGridEh1->focusField(kNumber);
-        return false;
+        return lineRefused(r);
     } catch (const BillRefusal &r) {
         if (!r.message().isEmpty())
             app_.dialogs.inform(this, r.message());
@@ -466,21 +415,15 @@ bool TFNumberBill::saveBill()
     // The password was given: another save of this bill does not ask again.
     passwordFlag_ = false;
 
-    DBGridEh1->setUpdatesEnabled(false);
     try {
+        const GridPause pause(DBGridEh1);
         postNumberBill(db, kind_, bill, *lines_);
     } catch (const NumberLineRefusal &r) {
-        DBGridEh1->setUpdatesEnabled(true);
-        app_.dialogs.warn(this, r.message());
-        lines_->moveTo(r.row());
-        DBGridEh1->focusField(kNumber);
-        return false;
+        return lineRefused(r);
     } catch (const BillRefusal &r) {
-        DBGridEh1->setUpdatesEnabled(true);
         app_.dialogs.inform(this, r.message());
         return false;
     } catch (const DbError &e) {
-        DBGridEh1->setUpdatesEnabled(true);
         // The stock-in tells what the server said; the others their fixed text.
         if (kind_.isStockIn())
             app_.dialogs.error(this, e.message());
@@ -488,15 +431,11 @@ bool TFNumberBill::saveBill()
             app_.dialogs.say(this, guard::kSaveFailed);
         return false;
     }
-    DBGridEh1->setUpdatesEnabled(true);
     app_.dialogs.inform(this, QStringLiteral("单据保存成功。"));
     // The next bill: the stock-in starts afresh, the others keep their header.
-    Enumber->setText(NextOrderID(db, kind_.masterTable));
-    openLines();
-    Edit4->clear();
     if (kind_.isStockIn())
         DateTimePicker1->setDate(app_.clock.now().date());
-    DBGridEh1->focusField(kNumber);
+    startNextBill();
     return true;
 }
 

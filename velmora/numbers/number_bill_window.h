@@ -16,13 +16,11 @@ class TFNumberBill : public BillFrame {
     Q_OBJECT
 public:
     TFNumberBill(AppContext &app, const NumberBillKind &kind, QWidget *parent = nullptr);
-    ~TFNumberBill() override;
 
     const NumberBillKind &kind() const { return kind_; }
 
     // The buttons' commands.
     void addLine() override; // 增加 (also a double click): the batch dialog or the number selection
-    void deleteLine() override;
     void print() override;
     ReportData reportData() const;
 
@@ -43,15 +41,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void openLines();
-    void setUpFields();
+    void showLines() override;
+    void focusLines() override;
+    void removeLine() override; // the selected lines
     void calcLine(DataSet &ds, int row);
     void checkLine(DataSet &ds);
     void fieldChanged(DataSet &ds, const QString &field);
     void ellipsis(const QString &field) override;
-    bool blankNewLine() const;
+    bool lineUnfinished() const override;
     bool lineUntouched() const override { return blankNewLine(); }
-    bool storeEditedLine(bool dropBlank);
     // Another line holding this number, or -1.
     int otherRowOf(const QString &number) const;
     // Where the focus goes in a line just chosen.
@@ -64,29 +62,7 @@ private:
     bool picking_ = false; // a selection is open: Enter in 号码 opens no second one
 };
 
-class TFNumber_operation_stock : public TFNumberBill {
-    Q_OBJECT
-public:
-    explicit TFNumber_operation_stock(AppContext &app, QWidget *parent = nullptr) : TFNumberBill(app, numberStockInBill(), parent) {}
-};
-
-class TFNumber_operation_sell : public TFNumberBill {
-    Q_OBJECT
-public:
-    explicit TFNumber_operation_sell(AppContext &app, QWidget *parent = nullptr) : TFNumberBill(app, numberSaleBill(), parent) {}
-};
-
-class TFNumber_operation_remove : public TFNumberBill {
-    Q_OBJECT
-public:
-    explicit TFNumber_operation_remove(AppContext &app, QWidget *parent = nullptr)
-        : TFNumberBill(app, numberTransferBill(), parent)
-    {
-    }
-};
-
-class TFNumber_operation_loss : public TFNumberBill {
-    Q_OBJECT
-public:
-    explicit TFNumber_operation_loss(AppContext &app, QWidget *parent = nullptr) : TFNumberBill(app, numberLossBill(), parent) {}
-};
+using TFNumber_operation_stock = BillOf<TFNumberBill, numberStockInBill>;
+using TFNumber_operation_sell = BillOf<TFNumberBill, numberSaleBill>;
+using TFNumber_operation_remove = BillOf<TFNumberBill, numberTransferBill>;
+using TFNumber_operation_loss = BillOf<TFNumberBill, numberLossBill>;

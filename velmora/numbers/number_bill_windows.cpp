@@ -11,16 +11,8 @@ void registerNumberBillWindows(WindowCatalog &catalog)
     catalog.addWindow(QStringLiteral("号码顾客资料"), [](AppContext &app, QWidget *parent) -> QWidget * {
         return new TFNumber_operation_client(app, parent);
     });
-    catalog.addBill(numberStockInBill().caption, [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFNumber_operation_stock(app, parent);
-    });
-    catalog.addBill(numberSaleBill().caption, [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFNumber_operation_sell(app, parent);
-    });
-    catalog.addBill(numberTransferBill().caption, [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFNumber_operation_remove(app, parent);
-    });
-    catalog.addBill(numberLossBill().caption, [](AppContext &app, QWidget *parent) -> QDialog * {
-        return new TFNumber_operation_loss(app, parent);
-    });
+    catalog.addBill(numberStockInBill().caption, newBill<TFNumber_operation_stock>);
+    catalog.addBill(numberSaleBill().caption, newBill<TFNumber_operation_sell>);
+    catalog.addBill(numberTransferBill().caption, newBill<TFNumber_operation_remove>);
+    catalog.addBill(numberLossBill().caption, newBill<TFNumber_operation_loss>);
 }

@@ -4,6 +4,7 @@
 #include "goods_bill_fixture.h"
 #include "guard.h"
 #include "numeric_edit.h"
+#include "select_goods.h"
 #include "select_partner.h"
 
 #include <QAbstractItemView>
@@ -316,12 +317,38 @@ TEST_P(GoodsBillRulesTest, DeleteAsksToDeleteTheLineWhereverTheFocusIs)
         QTest::keyClick(box, Qt::Key_Delete);
         EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("是否确定删除？"));
         EXPECT_EQ(w->lines()->recordCount(), lines);
-        if (edit)
+        if (edit) {
             EXPECT_EQ(edit->text(), text);
+        }
         app->dialogs.answer(Answer::Ok);
         QTest::keyClick(box, Qt::Key_Delete);
         EXPECT_EQ(w->lines()->recordCount(), lines - 1);
     }
+}
+
+// The bill's Delete stays in the bill: in a picker it opens, Delete deletes
+// text and asks nothing.
+TEST_P(GoodsBillRulesTest, DeleteInAPickerOverTheBillDeletesText)
+{
+    auto w = purchase();
+    w->show();
+    line(*w, "CABLE", 1, "10");
+    ASSERT_TRUE(w->storeLine());
+    const qsizetype asked = app->dialogs.asked.size();
+    QString typed;
+    app->dialogs.onDialog([&typed](QDialog *d) {
+        QLineEdit *box = static_cast<GoodsPickerBase *>(d)->Edit2;
+        box->setText(QStringLiteral("数据线"));
+        box->setCursorPosition(0);
+        focusOn(box);
+        QTest::keyClick(box, Qt::Key_Delete);
+        typed = box->text();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w->AddButton, Qt::LeftButton);
+    EXPECT_EQ(typed, QStringLiteral("据线"));
+    EXPECT_EQ(app->dialogs.asked.size(), asked);
+    EXPECT_EQ(w->lines()->recordCount(), 1);
 }
 
 VELMORA_ON_BOTH_ENGINES(GoodsBillRulesTest);

@@ -269,6 +269,48 @@ TEST_P(MoneyBillTest, DeleteAsksAndWorksWhereverTheFocusIs)
     EXPECT_EQ(w->total(), Money::parse(QStringLiteral("10")));
 }
 
+// Delete in a header box or the summary asks to delete the current line: no
+// keeps the lines and the box's text, yes deletes that line and no other.
+TEST_P(MoneyBillTest, DeleteInAHeaderBoxAsksToDeleteTheCurrentLine)
+{
+    auto w = open(gatheringBill());
+    w->show();
+    w->Edit4->setText(QStringLiteral("货款"));
+    const QList<QWidget *> boxes{w->Enumber, w->Edit1, w->Edit4, w->ComboBox2};
+    for (int amount = 1; amount <= boxes.size() + 1; ++amount)
+        line(*w, cash, QByteArray::number(amount).constData());
+    DataSet *l = w->lines();
+    l->post();
+    auto amounts = [l] {
+        QStringList out;
+        for (int r = 0; r < l->recordCount(); ++r)
+            out << Money::fromVariant(l->valueAt(r, l->fieldIndex(QStringLiteral("Cost")))).toString(0);
+        return out;
+    };
+    for (QWidget *box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        auto *combo = qobject_cast<QComboBox *>(box);
+        QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(box);
+        edit->setCursorPosition(0);
+        const QString text = edit->text();
+        ASSERT_FALSE(text.isEmpty());
+        ASSERT_TRUE(l->moveTo(1));
+        QStringList kept = amounts();
+        focusOn(box);
+        app->dialogs.answer(Answer::Cancel);
+        QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("是否确定删除？"));
+        EXPECT_EQ(amounts(), kept);
+        EXPECT_EQ(edit->text(), text);
+        app->dialogs.answer(Answer::Ok);
+        QTest::keyClick(box, Qt::Key_Delete);
+        kept.removeAt(1);
+        EXPECT_EQ(amounts(), kept);
+        EXPECT_EQ(edit->text(), text);
+    }
+    w.reset(); // taken down with the focus in the handler box: no handler runs on the remains
+}
+
 TEST_P(MoneyBillTest, CancellingThePartnerPickerEmptiesTheBox)
 {
     for (const MoneyBillKind *kind : {&gatheringBill(), &chargeBill()}) {
