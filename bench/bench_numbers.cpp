@@ -66,20 +66,20 @@ enum StockCase { AllNumbers, UnsoldInOneWarehouse };
 void setUp(TFReport &w, int c)
 {
     w.show();
-    for (TFReport::FilterWidgets &f : w.filterWidgets)
+    for (TFReport::FilterWidgets &f : w.filterWidgets())
         f.check->setChecked(false);
     if (c == UnsoldInOneWarehouse) {
-        w.filterWidgets[StockStorehouse].check->setChecked(true);
-        w.filterWidgets[StockStorehouse].combo->setCurrentText(QStringLiteral("仓库1"));
-        w.filterWidgets[StockState].check->setChecked(true);
-        w.filterWidgets[StockState].combo->setCurrentText(QStringLiteral("未销售"));
+        w.filter(u"store")->check->setChecked(true);
+        w.filter(u"store")->combo->setCurrentText(QStringLiteral("仓库1"));
+        w.filter(u"state")->check->setChecked(true);
+        w.filter(u"state")->combo->setCurrentText(QStringLiteral("未销售"));
     }
 }
 
 void BM_StockWindow(benchmark::State &state)
 {
     Shop &s = shop();
-    TFNumber_find_repertory w(s.ctx);
+    TFReport w(s.ctx, numberStockReport());
     setUp(w, int(state.range(0)));
     for (auto _ : state)
         w.run();
@@ -99,7 +99,7 @@ void runBare(benchmark::State &state, TFReport &w)
 
 void BM_StockBare(benchmark::State &state)
 {
-    TFNumber_find_repertory w(shop().ctx);
+    TFReport w(shop().ctx, numberStockReport());
     setUp(w, int(state.range(0)));
     runBare(state, w);
 }
@@ -121,9 +121,9 @@ void BM_StockPlainJoin(benchmark::State &state)
 void BM_StockStatWindow(benchmark::State &state)
 {
     Shop &s = shop();
-    TFNumber_stat_repertory w(s.ctx);
+    TFReport w(s.ctx, numberStockStatReport());
     w.show();
-    for (TFReport::FilterWidgets &f : w.filterWidgets)
+    for (TFReport::FilterWidgets &f : w.filterWidgets())
         f.check->setChecked(false);
     for (auto _ : state)
         w.run();
@@ -132,9 +132,9 @@ void BM_StockStatWindow(benchmark::State &state)
 
 void BM_StockStatBare(benchmark::State &state)
 {
-    TFNumber_stat_repertory w(shop().ctx);
+    TFReport w(shop().ctx, numberStockStatReport());
     w.show();
-    for (TFReport::FilterWidgets &f : w.filterWidgets)
+    for (TFReport::FilterWidgets &f : w.filterWidgets())
         f.check->setChecked(false);
     runBare(state, w);
 }

@@ -171,10 +171,12 @@ void BM_OtherEarningYear(benchmark::State &state, Engine engine)
     if (skip(state, engine))
         return;
     TFData &data = shop(engine);
-    ReportFilters f(5);
-    f[1].ticked = true;
-    f[1].from = QDate(2025, 1, 1);
-    f[1].to = QDate(2025, 12, 31);
+    ReportFilterValue year;
+    year.ticked = true;
+    year.from = QDate(2025, 1, 1);
+    year.to = QDate(2025, 12, 31);
+    ReportFilters f;
+    f.insert(QStringLiteral("dates"), year);
     const ReportDef def = otherEarningReport();
     int rows = 0;
     for (auto _ : state)

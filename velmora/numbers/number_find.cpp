@@ -1,7 +1,6 @@
 #include "number_find.h"
 
 #include "dataset.h"
-#include "helpers.h"
 #include "number_details.h"
 #include "report_sql.h"
 #include "tfdata.h"
@@ -15,13 +14,11 @@ const QString kAllStorehouses = QStringLiteral("所有仓库");
 const QString kStorehouses = QStringLiteral("SELECT StorehouseName FROM Storehouse ORDER BY StorehouseID");
 const QString kTypes = QStringLiteral("SELECT NumberType FROM NumberType ORDER BY NumberType");
 
-bool ticked(const ReportFilters &f, int i)
+// Filters of the number searches compare their text without surrounding blanks.
+ReportFilterDef trimmed(ReportFilterDef d)
 {
-    return f.value(i).ticked;
-}
-QString trimmed(const ReportFilters &f, int i)
-{
-    return f.value(i).text.trimmed();
+    d.trim = true;
+    return d;
 }
 
 // Where each stock-in line's number is now. A number's stock-in lines are its
@@ -58,23 +55,49 @@ const char *const kStockCycles =
     "SELECT R.RecordID, R.Number, R.SN, S.StorehouseName, R.BuyDate, R.zt, R.Remark, R.NumberType "
     "FROM R LEFT JOIN Storehouse S ON S.StorehouseID = R.StorehouseID WHERE 1=1";
 
-Statement stockStatement(TFData &data, const ReportFilters &f)
+QList<ReportFilterDef> stockFilters()
 {
-    SqlParams p(data.ADOConnection1.engine());
-    // A number's condition keeps all of its lines, so it may narrow the cycles.
-    QString lines, exits, outer;
-    if (ticked(f, StockNumber) && !trimmed(f, StockNumber).isEmpty()) {
-        lines = QStringLiteral(" and ") + containsSql(QStringLiteral("D.Number"), trimmed(f, StockNumber), p);
-        exits = QStringLiteral(" and ") + containsSql(QStringLiteral("U.Number"), trimmed(f, StockNumber), p);
-    }
-    if (ticked(f, StockStorehouse) && trimmed(f, StockStorehouse) != kAllStorehouses)
-        outer += QStringLiteral(" and S.StorehouseName = ") + p.bind(trimmed(f, StockStorehouse));
-    if (ticked(f, StockSn) && !trimmed(f, StockSn).isEmpty())
-        outer += QStringLiteral(" and ") + containsSql(QStringLiteral("R.SN"), trimmed(f, StockSn), p);
-    if (ticked(f, StockType))
-        outer += QStringLiteral(" and R.NumberType = ") + p.bind(trimmed(f, StockType));
-    if (ticked(f, StockState))
-        outer += QStringLiteral(" and R.zt = ") + p.bind(trimmed(f, StockState));
+    const QStringList all{kAllStorehouses};
+    return {trimmed({.key = QStringLiteral("number"),
+                     .caption = QStringLiteral("号码："),
+                     .kind = ReportFilterDef::Text,
+                     .column = QStringLiteral("D.Number")}),
+            trimmed({.key = QStringLiteral("sn"),
+                     .caption = QStringLiteral("卡号："),
+                     .kind = ReportFilterDef::Text,
+                     .column = QStringLiteral("R.SN")}),
+            // Warehouses and types added meanwhile show up when the box is entered.
+            trimmed({.key = QStringLiteral("store"),
+                     .caption = QStringLiteral("仓库："),
+                     .kind = ReportFilterDef::Choice,
+                     .column = QStringLiteral("S.StorehouseName"),
+                     .fillSql = kStorehouses,
+                     .options = all,
+                     .optionSql = {QString()},
+                     .refillOnEntry = true}),
+            trimmed({.key = QStringLiteral("type"),
+                     .caption = QStringLiteral("类型："),
+                     .kind = ReportFilterDef::Choice,
+                     .column = QStringLiteral("R.NumberType"),
+                     .fillSql = kTypes,
+                     .refillOnEntry = true}),
+            trimmed({.key = QStringLiteral("state"),
+                     .caption = QStringLiteral("状态："),
+                     .kind = ReportFilterDef::Choice,
+                     .column = QStringLiteral("R.zt"),
+                     .options = {QStringLiteral("未销售"), QStringLiteral("已销售"), QStringLiteral("已报损")}})};
+}
+
+Statement stockStatement(TFData &data, const QList<ReportFilterDef> &defs, const ReportFilters &f)
+{
+    Database &db = data.ADOConnection1;
+    SqlParams p(db.engine());
+    // A number's condition keeps all of its lines, so it narrows the cycles
+    // on both their stock-in lines and their exits.
+    const QString lines = filterConditions(db, defs, f, p, {QStringLiteral("number")});
+    const QString exits = filterConditionOn(db, defs, f, p, u"number", QStringLiteral("U.Number"));
+    const QString outer = filterConditions(
+        db, defs, f, p, {QStringLiteral("sn"), QStringLiteral("store"), QStringLiteral("type"), QStringLiteral("state")});
     const QString sql =
         QString::fromUtf8(kStockCycles).arg(lines, exits) + outer +
         QStringLiteral(" ORDER BY CASE R.zt WHEN '未销售' THEN 0 WHEN '已报损' THEN 1 ELSE 2 END, "
@@ -83,24 +106,68 @@ Statement stockStatement(TFData &data, const ReportFilters &f)
 }
 
 // One bill kind of the bill search: its master, lines, date and warehouse.
+// The key of its check box is the part's name.
 struct BillKind {
-    int filter;
-    QString caption, prefix, date, storehouse;
+    QString key, caption, prefix, date, storehouse;
     bool transfer = false;
 };
 
 const BillKind kBillKinds[] = {
-    {BillKindIn, QStringLiteral("号码入库单"), QStringLiteral("Buy"), QStringLiteral("BuyDate"),
+    {QStringLiteral("in"), QStringLiteral("号码入库单"), QStringLiteral("Buy"), QStringLiteral("BuyDate"),
      QStringLiteral("StorehouseID")},
-    {BillKindLoss, QStringLiteral("号码报损单"), QStringLiteral("Lose"), QStringLiteral("LoseDate"),
+    {QStringLiteral("loss"), QStringLiteral("号码报损单"), QStringLiteral("Lose"), QStringLiteral("LoseDate"),
      QStringLiteral("StorehouseID")},
-    {BillKindTransfer, QStringLiteral("号码调拨单"), QStringLiteral("Exchange"),
+    {QStringLiteral("transfer"), QStringLiteral("号码调拨单"), QStringLiteral("Exchange"),
      QStringLiteral("ExchangeDate"), QStringLiteral("OutStorehouseID"), true},
-    {BillKindSale, QStringLiteral("号码销售单"), QStringLiteral("Sell"), QStringLiteral("BuyDate"),
+    {QStringLiteral("sale"), QStringLiteral("号码销售单"), QStringLiteral("Sell"), QStringLiteral("BuyDate"),
      QStringLiteral("StorehouseID")},
 };
 
-QString billSelect(TFData &data, const BillKind &k, int order, const ReportFilters &f, SqlParams &p)
+QList<ReportFilterDef> billFilters()
+{
+    QList<ReportFilterDef> d;
+    for (const auto &[key, caption] : {std::pair{"in", "号码入库单"}, std::pair{"transfer", "号码调拨单"},
+                                       std::pair{"loss", "号码报损单"}, std::pair{"sale", "号码销售单"}})
+        d << ReportFilterDef{
+            .key = QLatin1String(key), .caption = QString::fromUtf8(caption), .kind = ReportFilterDef::Flag};
+    // The date is each kind's own column.
+    d << trimmed({.key = QStringLiteral("order"),
+                  .caption = QStringLiteral("单据号："),
+                  .kind = ReportFilterDef::Text,
+                  .column = QStringLiteral("M.OrderID")})
+      << ReportFilterDef{.key = QStringLiteral("dates"), .caption = QStringLiteral("日期："), .kind = ReportFilterDef::Dates}
+      << trimmed({.key = QStringLiteral("store"),
+                  .caption = QStringLiteral("仓库："),
+                  .kind = ReportFilterDef::Choice,
+                  .column = QStringLiteral("S.StorehouseName"),
+                  .fillSql = kStorehouses})
+      << trimmed({.key = QStringLiteral("handler"),
+                  .caption = QStringLiteral("经手人："),
+                  .kind = ReportFilterDef::Text,
+                  .column = QStringLiteral("C.ClerkName")})
+      // Line conditions: the bill has a line that meets them all.
+      << trimmed({.key = QStringLiteral("sn"),
+                  .caption = QStringLiteral("卡号："),
+                  .kind = ReportFilterDef::Text,
+                  .column = QStringLiteral("N.SN")})
+      << trimmed({.key = QStringLiteral("number"),
+                  .caption = QStringLiteral("号码："),
+                  .kind = ReportFilterDef::Text,
+                  .column = QStringLiteral("N.Number")})
+      // A salesperson is only on sales.
+      << trimmed({.key = QStringLiteral("salesperson"),
+                  .caption = QStringLiteral("业务员："),
+                  .kind = ReportFilterDef::Choice,
+                  .column = QStringLiteral("N.ClerkID"),
+                  .match = ReportFilterDef::Key,
+                  .fillSql = QStringLiteral("SELECT ClerkName FROM Clerk ORDER BY ClerkID"),
+                  .keyOf = QStringLiteral("SELECT MIN(ClerkID) FROM Clerk WHERE ClerkName = %1"),
+                  .parts = {QStringLiteral("sale")}});
+    return d;
+}
+
+QString billSelect(Database &db, const QList<ReportFilterDef> &defs, const BillKind &k, int order,
+                   const ReportFilters &f, SqlParams &p)
 {
     // Receiving warehouse, then sending: a transfer sends from its out warehouse.
     const QString shck =
@@ -117,104 +184,103 @@ QString billSelect(TFData &data, const BillKind &k, int order, const ReportFilte
             .arg(k.caption, k.date, shck, fhck, k.prefix, k.storehouse);
     if (k.transfer)
         sql += QStringLiteral(" LEFT JOIN Storehouse SI ON SI.StorehouseID = M.InStorehouseID");
-    sql += QStringLiteral(" WHERE 1=1");
-    if (ticked(f, BillOrder) && !trimmed(f, BillOrder).isEmpty())
-        sql += QStringLiteral(" and ") + containsSql(QStringLiteral("M.OrderID"), trimmed(f, BillOrder), p);
-    if (ticked(f, BillDates))
-        sql += QStringLiteral(" and ") +
-               dateRangeSql(QStringLiteral("M.") + k.date, f[BillDates].from, f[BillDates].to, p);
-    if (ticked(f, BillStorehouse))
-        sql += QStringLiteral(" and S.StorehouseName = ") + p.bind(trimmed(f, BillStorehouse));
-    if (ticked(f, BillHandler) && !trimmed(f, BillHandler).isEmpty())
-        sql +=
-            QStringLiteral(" and ") + containsSql(QStringLiteral("C.ClerkName"), trimmed(f, BillHandler), p);
-    // Line conditions: the bill has a line that meets them all.
-    QString line;
-    if (ticked(f, BillSn) && !trimmed(f, BillSn).isEmpty())
-        line += QStringLiteral(" and ") + containsSql(QStringLiteral("N.SN"), trimmed(f, BillSn), p);
-    if (ticked(f, BillNumber) && !trimmed(f, BillNumber).isEmpty())
-        line += QStringLiteral(" and ") + containsSql(QStringLiteral("N.Number"), trimmed(f, BillNumber), p);
-    if (ticked(f, BillSalesperson))
-        line +=
-            QStringLiteral(" and N.ClerkID = ") + p.bind(LookupClerkID(data, trimmed(f, BillSalesperson)));
+    sql += QStringLiteral(" WHERE 1=1") +
+           filterConditions(db, defs, f, p, {QStringLiteral("order"), QStringLiteral("store"), QStringLiteral("handler")}) +
+           filterConditionOn(db, defs, f, p, u"dates", QStringLiteral("M.") + k.date);
+    const QString line = filterConditions(
+        db, defs, f, p, {QStringLiteral("sn"), QStringLiteral("number"), QStringLiteral("salesperson")}, k.key);
     if (!line.isEmpty())
         sql += QStringLiteral(" and EXISTS (SELECT 1 FROM Number%1Detail N WHERE N.OrderID = M.OrderID%2)")
                    .arg(k.prefix, line);
     return sql;
 }
 
-Statement billStatement(TFData &data, const ReportFilters &f)
+Statement billStatement(TFData &data, const QList<ReportFilterDef> &defs, const ReportFilters &f)
 {
     SqlParams p(data.ADOConnection1.engine());
     bool anyKind = false;
     for (const BillKind &k : kBillKinds)
-        anyKind = anyKind || ticked(f, k.filter);
+        anyKind = anyKind || f[k.key].ticked;
     QStringList parts;
     for (int i = 0; i < int(std::size(kBillKinds)); ++i) {
         const BillKind &k = kBillKinds[i];
-        // A salesperson is only on sales; no kind ticked searches all four.
-        const bool wanted =
-            ticked(f, BillSalesperson) ? k.filter == BillKindSale : !anyKind || ticked(f, k.filter);
+        // No kind ticked searches all four; a salesperson searches the part he is on.
+        const bool wanted = f[u"salesperson"].ticked ? filtersAllowPart(defs, f, k.key) : !anyKind || f[k.key].ticked;
         if (wanted)
-            parts << billSelect(data, k, i, f, p);
+            parts << billSelect(data.ADOConnection1, defs, k, i, f, p);
     }
     const QString sql = QStringLiteral("SELECT * FROM (") + parts.join(QStringLiteral(" UNION ALL ")) +
                         QStringLiteral(") B ORDER BY B.BuyDate, B.Kind, B.djh");
     return {sql, p.params()};
 }
 
+QList<ReportFilterDef> generalFilters()
+{
+    return {trimmed({.key = QStringLiteral("number"),
+                     .caption = QStringLiteral("号码："),
+                     .kind = ReportFilterDef::Text,
+                     .column = QStringLiteral("G.Number")}),
+            trimmed({.key = QStringLiteral("sn"),
+                     .caption = QStringLiteral("卡号："),
+                     .kind = ReportFilterDef::Text,
+                     .column = QStringLiteral("G.SN")}),
+            trimmed({.key = QStringLiteral("type"),
+                     .caption = QStringLiteral("类型："),
+                     .kind = ReportFilterDef::Choice,
+                     .column = QStringLiteral("G.NumberType"),
+                     .match = ReportFilterDef::Contains,
+                     .fillSql = kTypes}),
+            trimmed({.key = QStringLiteral("state"),
+                     .caption = QStringLiteral("状态："),
+                     .kind = ReportFilterDef::Choice,
+                     .column = QStringLiteral("G.zt"),
+                     .options = {QStringLiteral("已销售"), QStringLiteral("已报损")}})};
+}
+
 // Sold and lost numbers, each with the state of its own bill.
-Statement generalStatement(TFData &data, const ReportFilters &f)
+Statement generalStatement(TFData &data, const QList<ReportFilterDef> &defs, const ReportFilters &f)
 {
     SqlParams p(data.ADOConnection1.engine());
-    QString sql =
+    const QString sql =
         QStringLiteral("SELECT * FROM (SELECT RecordID, 1 AS Kind, Number, SN, StorehouseName AS ccck, "
                        "'已销售' AS zt, BuyDate, "
                        "StorehouseName AS xsck, ClerkName AS ywy, cost AS fl, NumberType FROM hmty1_View "
                        "UNION ALL SELECT RecordID, 2, Number, SN, StorehouseName, '已报损', BuyDate, "
                        "StorehouseName, ClerkName, "
-                       "CAST(NULL AS NUMERIC(19,4)), NumberType FROM hmty2_View) G WHERE 1=1");
-    const std::pair<int, const char *> contains[] = {
-        {GeneralNumber, "G.Number"}, {GeneralSn, "G.SN"}, {GeneralType, "G.NumberType"}};
-    for (const auto &[filter, column] : contains)
-        if (ticked(f, filter) && !trimmed(f, filter).isEmpty())
-            sql += QStringLiteral(" and ") + containsSql(QString::fromLatin1(column), trimmed(f, filter), p);
-    if (ticked(f, GeneralState))
-        sql += QStringLiteral(" and G.zt = ") + p.bind(trimmed(f, GeneralState));
-    sql += QStringLiteral(" ORDER BY G.BuyDate, G.Kind, G.RecordID");
+                       "CAST(NULL AS NUMERIC(19,4)), NumberType FROM hmty2_View) G WHERE 1=1") +
+        filterConditions(data.ADOConnection1, defs, f, p) +
+        QStringLiteral(" ORDER BY G.BuyDate, G.Kind, G.RecordID");
     return {sql, p.params()};
+}
+
+// What the three searches share: 查找, the empty-result message, the wait dialog.
+ReportDef search(const QString &objectName, const QString &caption, QList<ReportFilterDef> filters,
+                 FilterStatement statement)
+{
+    ReportDef d;
+    d.objectName = objectName;
+    d.caption = caption;
+    d.filters = std::move(filters);
+    d.summary = overFilters(d.filters, statement);
+    d.runCaption = QStringLiteral("查找");
+    d.emptyMessage = QStringLiteral("没有符合条件的记录。");
+    d.wait = true;
+    return d;
 }
 
 } // namespace
 
 ReportDef numberStockReport()
 {
-    ReportDef d;
-    d.objectName = QStringLiteral("TFNumber_find_repertory");
-    d.caption = QStringLiteral("号码库存");
-    d.filters = {{QStringLiteral("号码："), ReportFilterDef::Text, {}},
-                 {QStringLiteral("卡号："), ReportFilterDef::Text, {}},
-                 {QStringLiteral("仓库："), ReportFilterDef::Choice, kStorehouses, {}, {kAllStorehouses}},
-                 {QStringLiteral("类型："), ReportFilterDef::Choice, kTypes},
-                 {QStringLiteral("状态："),
-                  ReportFilterDef::Choice,
-                  {},
-                  {},
-                  {QStringLiteral("未销售"), QStringLiteral("已销售"), QStringLiteral("已报损")}}};
-    // Warehouses and types added meanwhile show up when the box is entered.
-    d.filters[StockStorehouse].refillOnEntry = d.filters[StockType].refillOnEntry = true;
-    d.summary = stockStatement;
-    d.summaryColumns = {{QStringLiteral("Number"), QStringLiteral("号码")},
-                        {QStringLiteral("SN"), QStringLiteral("卡号")},
-                        {QStringLiteral("StorehouseName"), QStringLiteral("仓库名称")},
-                        {QStringLiteral("BuyDate"), QStringLiteral("日期")},
-                        {QStringLiteral("zt"), QStringLiteral("状态")},
-                        {QStringLiteral("Remark"), QStringLiteral("备注")}};
-    d.summaryWidths = {30, 80, 150, 100, 70, 55, 200};
+    ReportDef d = search(QStringLiteral("TFNumber_find_repertory"), QStringLiteral("号码库存"), stockFilters(),
+                         stockStatement);
+    d.summaryColumns = {{.field = QStringLiteral("Number"), .caption = QStringLiteral("号码"), .width = 80},
+                        {.field = QStringLiteral("SN"), .caption = QStringLiteral("卡号"), .width = 150},
+                        {.field = QStringLiteral("StorehouseName"), .caption = QStringLiteral("仓库名称"), .width = 100},
+                        {.field = QStringLiteral("BuyDate"), .caption = QStringLiteral("日期"), .width = 70},
+                        {.field = QStringLiteral("zt"), .caption = QStringLiteral("状态"), .width = 55},
+                        {.field = QStringLiteral("Remark"), .caption = QStringLiteral("备注"), .width = 200}};
     d.summaryTemplate = QStringLiteral("hmkc");
-    d.runCaption = QStringLiteral("查找");
-    d.emptyMessage = QStringLiteral("没有符合条件的记录。");
-    d.wait = true;
     // Each edited remark goes to its own stock-in line.
     d.edits = ReportEdits{
         QStringLiteral("NumberBuyDetail"), {QStringLiteral("RecordID")}, {QStringLiteral("Remark")}};
@@ -223,31 +289,16 @@ ReportDef numberStockReport()
 
 ReportDef numberBillSearchReport()
 {
-    ReportDef d;
-    d.objectName = QStringLiteral("TFNumber_find_form");
-    d.caption = QStringLiteral("号码单据查找");
-    for (const char *kind : {"号码入库单", "号码调拨单", "号码报损单", "号码销售单"})
-        d.filters << ReportFilterDef{QString::fromUtf8(kind), ReportFilterDef::Flag, {}};
-    d.filters << ReportFilterDef{QStringLiteral("单据号："), ReportFilterDef::Text, {}}
-              << ReportFilterDef{QStringLiteral("日期："), ReportFilterDef::Dates, {}}
-              << ReportFilterDef{QStringLiteral("仓库："), ReportFilterDef::Choice, kStorehouses}
-              << ReportFilterDef{QStringLiteral("经手人："), ReportFilterDef::Text, {}}
-              << ReportFilterDef{QStringLiteral("卡号："), ReportFilterDef::Text, {}}
-              << ReportFilterDef{QStringLiteral("号码："), ReportFilterDef::Text, {}}
-              << ReportFilterDef{QStringLiteral("业务员："), ReportFilterDef::Choice,
-                                 QStringLiteral("SELECT ClerkName FROM Clerk ORDER BY ClerkID")};
-    d.summary = billStatement;
-    d.summaryColumns = {{QStringLiteral("djlx"), QStringLiteral("单据类型")},
-                        {QStringLiteral("djh"), QStringLiteral("单据号")},
-                        {QStringLiteral("BuyDate"), QStringLiteral("日期")},
-                        {QStringLiteral("shck"), QStringLiteral("收货仓库")},
-                        {QStringLiteral("fhck"), QStringLiteral("发货仓库")},
-                        {QStringLiteral("jsr"), QStringLiteral("经手人")},
-                        {QStringLiteral("sl"), QStringLiteral("数量"), false, true}};
+    ReportDef d = search(QStringLiteral("TFNumber_find_form"), QStringLiteral("号码单据查找"), billFilters(),
+                         billStatement);
+    d.summaryColumns = {{.field = QStringLiteral("djlx"), .caption = QStringLiteral("单据类型")},
+                        {.field = QStringLiteral("djh"), .caption = QStringLiteral("单据号")},
+                        {.field = QStringLiteral("BuyDate"), .caption = QStringLiteral("日期")},
+                        {.field = QStringLiteral("shck"), .caption = QStringLiteral("收货仓库")},
+                        {.field = QStringLiteral("fhck"), .caption = QStringLiteral("发货仓库")},
+                        {.field = QStringLiteral("jsr"), .caption = QStringLiteral("经手人")},
+                        {.field = QStringLiteral("sl"), .caption = QStringLiteral("数量"), .format = ColumnFormat::Count}};
     d.summaryTemplate = QStringLiteral("hmdjcx");
-    d.runCaption = QStringLiteral("查找");
-    d.emptyMessage = QStringLiteral("没有符合条件的记录。");
-    d.wait = true;
     d.rowAction = ReportRowAction{
         QStringLiteral("DetailButton"), QStringLiteral("单据资料"), [](TFReport &w, const DataSet &row) {
             showNumberBill(w.app(), &w, row.text(QStringLiteral("djlx")), row.text(QStringLiteral("djh")));
@@ -257,44 +308,16 @@ ReportDef numberBillSearchReport()
 
 ReportDef numberGeneralSearchReport()
 {
-    ReportDef d;
-    d.objectName = QStringLiteral("TFNumber_find_currency");
-    d.caption = QStringLiteral("号码通用查找");
-    d.filters = {{QStringLiteral("号码："), ReportFilterDef::Text, {}},
-                 {QStringLiteral("卡号："), ReportFilterDef::Text, {}},
-                 {QStringLiteral("类型："), ReportFilterDef::Choice, kTypes},
-                 {QStringLiteral("状态："),
-                  ReportFilterDef::Choice,
-                  {},
-                  {},
-                  {QStringLiteral("已销售"), QStringLiteral("已报损")}}};
-    d.summary = generalStatement;
-    d.summaryColumns = {{QStringLiteral("Number"), QStringLiteral("号码")},
-                        {QStringLiteral("SN"), QStringLiteral("卡号")},
-                        {QStringLiteral("ccck"), QStringLiteral("存储仓库")},
-                        {QStringLiteral("zt"), QStringLiteral("状态")},
-                        {QStringLiteral("BuyDate"), QStringLiteral("销售日期")},
-                        {QStringLiteral("xsck"), QStringLiteral("销售仓库")},
-                        {QStringLiteral("ywy"), QStringLiteral("业务员")},
-                        {QStringLiteral("fl"), QStringLiteral("返利"), false, false, true}};
+    ReportDef d = search(QStringLiteral("TFNumber_find_currency"), QStringLiteral("号码通用查找"), generalFilters(),
+                         generalStatement);
+    d.summaryColumns = {{.field = QStringLiteral("Number"), .caption = QStringLiteral("号码")},
+                        {.field = QStringLiteral("SN"), .caption = QStringLiteral("卡号")},
+                        {.field = QStringLiteral("ccck"), .caption = QStringLiteral("存储仓库")},
+                        {.field = QStringLiteral("zt"), .caption = QStringLiteral("状态")},
+                        {.field = QStringLiteral("BuyDate"), .caption = QStringLiteral("销售日期")},
+                        {.field = QStringLiteral("xsck"), .caption = QStringLiteral("销售仓库")},
+                        {.field = QStringLiteral("ywy"), .caption = QStringLiteral("业务员")},
+                        {.field = QStringLiteral("fl"), .caption = QStringLiteral("返利"), .format = ColumnFormat::Decimal}};
     d.summaryTemplate = QStringLiteral("hmxgzl");
-    d.runCaption = QStringLiteral("查找");
-    d.emptyMessage = QStringLiteral("没有符合条件的记录。");
-    d.wait = true;
     return d;
-}
-
-TFNumber_find_repertory::TFNumber_find_repertory(AppContext &app, QWidget *parent)
-    : TFReport(app, numberStockReport(), parent)
-{
-}
-
-TFNumber_find_form::TFNumber_find_form(AppContext &app, QWidget *parent)
-    : TFReport(app, numberBillSearchReport(), parent)
-{
-}
-
-TFNumber_find_currency::TFNumber_find_currency(AppContext &app, QWidget *parent)
-    : TFReport(app, numberGeneralSearchReport(), parent)
-{
 }

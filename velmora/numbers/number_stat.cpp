@@ -11,14 +11,7 @@ namespace
 const QString kAllStorehouses = QStringLiteral("所有仓库");
 const QString kAllClerks = QStringLiteral("所有业务员");
 
-bool ticked(const ReportFilters &f, int i)
-{
-    return f.value(i).ticked;
-}
-QString trimmed(const ReportFilters &f, int i)
-{
-    return f.value(i).text.trimmed();
-}
+const QString kStorehouses = QStringLiteral("SELECT StorehouseName FROM Storehouse ORDER BY StorehouseID");
 
 // Footer sums of the summary as report variables.
 void sumVariables(ReportData &data, const DataSet &ds,
@@ -36,22 +29,22 @@ void sumVariables(ReportData &data, const DataSet &ds,
 }
 
 // One movement of the stock statistics: numbers per warehouse and type.
-QString movement(const QString &alias, const QString &view, const QString &date, const QString &more,
-                 const ReportFilters &f, SqlParams &p)
+QString movement(Database &db, const QList<ReportFilterDef> &defs, const QString &alias, const QString &view,
+                 const QString &date, const QString &more, const ReportFilters &f, SqlParams &p)
 {
-    QString sql =
+    const QString sql =
         QStringLiteral(" LEFT JOIN (SELECT StoreHouseID, NumberType, COUNT(*) AS n%1 FROM %2 WHERE 1=1")
-            .arg(more, view);
-    if (ticked(f, StockStatDates))
-        sql += QStringLiteral(" and ") + dateRangeSql(date, f[StockStatDates].from, f[StockStatDates].to, p);
+            .arg(more, view) +
+        filterConditionOn(db, defs, f, p, u"dates", date);
     return sql + QStringLiteral(" GROUP BY StoreHouseID, NumberType) %1 ON %1.StoreHouseID = S.StorehouseID "
                                 "AND %1.NumberType = T.NumberType")
                      .arg(alias);
 }
 
-Statement stockStatStatement(TFData &data, const ReportFilters &f)
+Statement stockStatStatement(TFData &data, const QList<ReportFilterDef> &defs, const ReportFilters &f)
 {
-    SqlParams p(data.ADOConnection1.engine());
+    Database &db = data.ADOConnection1;
+    SqlParams p(db.engine());
     // Every warehouse and type, zeros too; lost numbers leave the stock.
     QString sql = QStringLiteral(
         "SELECT S.StorehouseName AS ckname, T.NumberType, COALESCE(B.n, 0) AS ljs, COALESCE(I.n, 0) AS drs, "
@@ -59,28 +52,28 @@ Statement stockStatStatement(TFData &data, const ReportFilters &f)
         "SumLose, "
         "COALESCE(B.n, 0) + COALESCE(I.n, 0) - COALESCE(O.n, 0) - COALESCE(X.n, 0) - COALESCE(L.n, 0) AS kcs "
         "FROM Storehouse S CROSS JOIN NumberType T");
-    sql += movement(QStringLiteral("B"), QStringLiteral("hmrk_view"), QStringLiteral("BuyDate"), {}, f, p);
-    sql += movement(QStringLiteral("I"), QStringLiteral("hmkcExchange2_view"), QStringLiteral("BuyDate"), {},
-                    f, p);
-    sql += movement(QStringLiteral("O"), QStringLiteral("hmkcExchange1_view"), QStringLiteral("BuyDate"), {},
-                    f, p);
-    sql += movement(QStringLiteral("X"), QStringLiteral("hmkcsell_view"), QStringLiteral("BuyDate"),
-                    QStringLiteral(", SUM(COALESCE(Totalcost, 0)) AS fl"), f, p);
-    sql += movement(QStringLiteral("L"), QStringLiteral("hmbs_view"), QStringLiteral("LoseDate"), {}, f, p);
-    sql += QStringLiteral(" WHERE 1=1");
-    // The warehouse itself, not every one whose name begins with it.
-    if (ticked(f, StockStatStorehouse))
-        sql += QStringLiteral(" and S.StorehouseName = ") + p.bind(trimmed(f, StockStatStorehouse));
+    // Each movement dated on its own view's column.
+    const struct {
+        const char *alias, *view, *date, *more;
+    } moves[] = {{"B", "hmrk_view", "BuyDate", ""},
+                 {"I", "hmkcExchange2_view", "BuyDate", ""},
+                 {"O", "hmkcExchange1_view", "BuyDate", ""},
+                 {"X", "hmkcsell_view", "BuyDate", ", SUM(COALESCE(Totalcost, 0)) AS fl"},
+                 {"L", "hmbs_view", "LoseDate", ""}};
+    for (const auto &m : moves)
+        sql += movement(db, defs, QLatin1String(m.alias), QLatin1String(m.view), QLatin1String(m.date),
+                        QLatin1String(m.more), f, p);
+    sql += QStringLiteral(" WHERE 1=1") + filterConditions(db, defs, f, p, {QStringLiteral("store")});
     sql += QStringLiteral(" ORDER BY S.StorehouseID, T.NumberType");
     return {sql, p.params()};
 }
 
 bool byClerk(const ReportFilters &f)
 {
-    return ticked(f, SaleStatByClerk);
+    return f[u"byClerk"].ticked;
 }
 
-Statement saleStatStatement(TFData &data, const ReportFilters &f)
+Statement saleStatStatement(TFData &data, const QList<ReportFilterDef> &defs, const ReportFilters &f)
 {
     SqlParams p(data.ADOConnection1.engine());
     const QString group = byClerk(f) ? QStringLiteral("V.ClerkName") : QStringLiteral("V.StoreHouseName");
@@ -97,15 +90,8 @@ Statement saleStatStatement(TFData &data, const ReportFilters &f)
                        "COALESCE(SUM(cost), 0) AS je FROM hmxstj_view) T WHERE 1=1")
             .arg(group, share(QStringLiteral("SUM(V.Amount)"), QStringLiteral("T.sl")),
                  share(QStringLiteral("SUM(COALESCE(V.cost, 0))"), QStringLiteral("T.je")));
-    if (ticked(f, SaleStatDates))
-        sql += QStringLiteral(" and ") +
-               dateRangeSql(QStringLiteral("V.BuyDate"), f[SaleStatDates].from, f[SaleStatDates].to, p);
-    if (ticked(f, SaleStatType))
-        sql += QStringLiteral(" and V.NumberType = ") + p.bind(trimmed(f, SaleStatType));
-    const int chosen = byClerk(f) ? SaleStatByClerk : SaleStatByStorehouse;
-    const QString all = byClerk(f) ? kAllClerks : kAllStorehouses;
-    if (trimmed(f, chosen) != all)
-        sql += QStringLiteral(" and %1 = ").arg(group) + p.bind(trimmed(f, chosen));
+    // The grouping ticked (one of the two always is) and, unless it is all, its choice.
+    sql += filterConditions(data.ADOConnection1, defs, f, p);
     sql += QStringLiteral(" GROUP BY %1, V.NumberType, T.sl, T.je ORDER BY %1, V.NumberType").arg(group);
     return {sql, p.params()};
 }
@@ -115,29 +101,49 @@ QString groupCaption(const ReportFilters &f)
     return byClerk(f) ? QStringLiteral("业务员") : QStringLiteral("仓库名称");
 }
 
+// What the two statistics share: the statement over the panel's own filters,
+// the empty-result message, the wait dialog.
+ReportDef statistic(const QString &objectName, const QString &caption, QList<ReportFilterDef> filters,
+                    FilterStatement statement)
+{
+    ReportDef d;
+    d.objectName = objectName;
+    d.caption = caption;
+    d.filters = std::move(filters);
+    d.summary = overFilters(d.filters, statement);
+    d.emptyMessage = QStringLiteral("没有符合条件的数据。");
+    d.wait = true;
+    return d;
+}
+
 } // namespace
 
 ReportDef numberStockStatReport()
 {
-    ReportDef d;
-    d.objectName = QStringLiteral("TFNumber_stat_repertory");
-    d.caption = QStringLiteral("号码库存统计");
-    d.filters = {{QStringLiteral("日期："), ReportFilterDef::Dates, {}},
-                 {QStringLiteral("仓库："), ReportFilterDef::Choice,
-                  QStringLiteral("SELECT StorehouseName FROM Storehouse ORDER BY StorehouseID")}};
-    d.summary = stockStatStatement;
-    d.summaryColumns = {{QStringLiteral("ckname"), QStringLiteral("仓库名称")},
-                        {QStringLiteral("NumberType"), QStringLiteral("类型")},
-                        {QStringLiteral("ljs"), QStringLiteral("累进数"), false, true},
-                        {QStringLiteral("drs"), QStringLiteral("调入数"), false, true},
-                        {QStringLiteral("dcs"), QStringLiteral("调出数"), false, true},
-                        {QStringLiteral("lxs"), QStringLiteral("累销数"), false, true},
-                        {QStringLiteral("lfl"), QStringLiteral("累返利"), true},
-                        {QStringLiteral("SumLose"), QStringLiteral("报损数"), false, true},
-                        {QStringLiteral("kcs"), QStringLiteral("库存数"), false, true}};
+    ReportDef d = statistic(QStringLiteral("TFNumber_stat_repertory"), QStringLiteral("号码库存统计"),
+                            {{.key = QStringLiteral("dates"), .caption = QStringLiteral("日期："), .kind = ReportFilterDef::Dates},
+                             // The warehouse itself, not every one whose name begins with it.
+                             {.key = QStringLiteral("store"),
+                              .caption = QStringLiteral("仓库："),
+                              .kind = ReportFilterDef::Choice,
+                              .column = QStringLiteral("S.StorehouseName"),
+                              .fillSql = kStorehouses,
+                              .trim = true}},
+                            stockStatStatement);
+    const auto count = [](const char *field, const char *caption) {
+        return ReportColumn{
+            .field = QLatin1String(field), .caption = QString::fromUtf8(caption), .format = ColumnFormat::Count};
+    };
+    d.summaryColumns = {{.field = QStringLiteral("ckname"), .caption = QStringLiteral("仓库名称")},
+                        {.field = QStringLiteral("NumberType"), .caption = QStringLiteral("类型")},
+                        count("ljs", "累进数"),
+                        count("drs", "调入数"),
+                        count("dcs", "调出数"),
+                        count("lxs", "累销数"),
+                        {.field = QStringLiteral("lfl"), .caption = QStringLiteral("累返利"), .format = ColumnFormat::Amount},
+                        count("SumLose", "报损数"),
+                        count("kcs", "库存数")};
     d.summaryTemplate = QStringLiteral("hmkctj");
-    d.emptyMessage = QStringLiteral("没有符合条件的数据。");
-    d.wait = true;
     d.printVariables = [](ReportData &data, const DataSet &ds, const ReportFilters &) {
         sumVariables(data, ds,
                      {{"SumAmount", "ljs"},
@@ -153,59 +159,58 @@ ReportDef numberStockStatReport()
 
 ReportDef numberSaleStatReport()
 {
-    ReportDef d;
-    d.objectName = QStringLiteral("TFNumber_stat_sell");
-    d.caption = QStringLiteral("号码销售统计");
-    ReportFilterDef byStorehouse{
-        QStringLiteral("按仓库："),
-        ReportFilterDef::Choice,
-        QStringLiteral("SELECT StorehouseName FROM Storehouse ORDER BY StorehouseID"),
-        {},
-        {kAllStorehouses}};
-    byStorehouse.exclusiveGroup = 1;
-    byStorehouse.initialChoice = kAllStorehouses;
-    ReportFilterDef byClerkFilter{QStringLiteral("按业务员："),
-                                  ReportFilterDef::Choice,
-                                  QStringLiteral("SELECT ClerkName FROM Clerk ORDER BY ClerkID"),
-                                  {},
-                                  {kAllClerks}};
-    byClerkFilter.exclusiveGroup = 1;
-    byClerkFilter.initialChoice = kAllClerks;
-    d.filters = {{QStringLiteral("日期："), ReportFilterDef::Dates, {}},
-                 {QStringLiteral("类型："), ReportFilterDef::Choice,
-                  QStringLiteral("SELECT NumberType FROM NumberType ORDER BY NumberType")},
-                 byStorehouse,
-                 byClerkFilter};
-    d.summary = saleStatStatement;
+    // The two groupings are boxes that tick one another off; Enter passes over every box.
+    QList<ReportFilterDef> filters{
+        {.key = QStringLiteral("dates"),
+         .caption = QStringLiteral("日期："),
+         .kind = ReportFilterDef::Dates,
+         .column = QStringLiteral("V.BuyDate")},
+        {.key = QStringLiteral("type"),
+         .caption = QStringLiteral("类型："),
+         .kind = ReportFilterDef::Choice,
+         .column = QStringLiteral("V.NumberType"),
+         .fillSql = QStringLiteral("SELECT NumberType FROM NumberType ORDER BY NumberType"),
+         .trim = true},
+        {.key = QStringLiteral("byStore"),
+         .caption = QStringLiteral("按仓库："),
+         .kind = ReportFilterDef::Choice,
+         .column = QStringLiteral("V.StoreHouseName"),
+         .fillSql = kStorehouses,
+         .options = {kAllStorehouses},
+         .optionSql = {QString()},
+         .trim = true,
+         .exclusiveGroup = 1,
+         .initialChoice = kAllStorehouses},
+        {.key = QStringLiteral("byClerk"),
+         .caption = QStringLiteral("按业务员："),
+         .kind = ReportFilterDef::Choice,
+         .column = QStringLiteral("V.ClerkName"),
+         .fillSql = QStringLiteral("SELECT ClerkName FROM Clerk ORDER BY ClerkID"),
+         .options = {kAllClerks},
+         .optionSql = {QString()},
+         .trim = true,
+         .exclusiveGroup = 1,
+         .initialChoice = kAllClerks}};
+    for (ReportFilterDef &f : filters)
+        f.enterPasses = true;
+    ReportDef d = statistic(QStringLiteral("TFNumber_stat_sell"), QStringLiteral("号码销售统计"), filters,
+                            saleStatStatement);
     d.columnsFor = [](const ReportFilters &f) {
         return QList<ReportColumn>{
-            {QStringLiteral("ck_ywy"), groupCaption(f)},
-            {QStringLiteral("NumberType"), QStringLiteral("类型")},
-            {QStringLiteral("sl"), QStringLiteral("数量"), false, true},
-            {QStringLiteral("slb"), QStringLiteral("占总数量的%"), false, false, true},
-            {QStringLiteral("zje"), QStringLiteral("总金额"), true},
-            {QStringLiteral("jeb"), QStringLiteral("占总销售额的%"), false, false, true},
-            {QStringLiteral("zfl"), QStringLiteral("总返利"), true}};
+            {.field = QStringLiteral("ck_ywy"), .caption = groupCaption(f)},
+            {.field = QStringLiteral("NumberType"), .caption = QStringLiteral("类型")},
+            {.field = QStringLiteral("sl"), .caption = QStringLiteral("数量"), .format = ColumnFormat::Count},
+            {.field = QStringLiteral("slb"), .caption = QStringLiteral("占总数量的%"), .format = ColumnFormat::Decimal},
+            {.field = QStringLiteral("zje"), .caption = QStringLiteral("总金额"), .format = ColumnFormat::Amount},
+            {.field = QStringLiteral("jeb"), .caption = QStringLiteral("占总销售额的%"), .format = ColumnFormat::Decimal},
+            {.field = QStringLiteral("zfl"), .caption = QStringLiteral("总返利"), .format = ColumnFormat::Amount}};
     };
     d.summaryColumns = d.columnsFor({});
     d.summaryTemplate = QStringLiteral("hmxstj");
-    d.emptyMessage = QStringLiteral("没有符合条件的数据。");
-    d.wait = true;
-    d.enterPassesChecks = true;
     d.printVariables = [](ReportData &data, const DataSet &ds, const ReportFilters &f) {
         sumVariables(data, ds, {{"Sumamount", "sl"}, {"Summoney", "zje"}, {"SumCost", "zfl"}});
         data.set(QStringLiteral("ck_ywy"), groupCaption(f));
-        data.set(QStringLiteral("ck_"), trimmed(f, byClerk(f) ? SaleStatByClerk : SaleStatByStorehouse));
+        data.set(QStringLiteral("ck_"), f[byClerk(f) ? u"byClerk" : u"byStore"].text.trimmed());
     };
     return d;
-}
-
-TFNumber_stat_repertory::TFNumber_stat_repertory(AppContext &app, QWidget *parent)
-    : TFReport(app, numberStockStatReport(), parent)
-{
-}
-
-TFNumber_stat_sell::TFNumber_stat_sell(AppContext &app, QWidget *parent)
-    : TFReport(app, numberSaleStatReport(), parent)
-{
 }

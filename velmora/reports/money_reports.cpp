@@ -1,7 +1,6 @@
 #include "money_reports.h"
 
 #include "dataset.h"
-#include "helpers.h"
 #include "tfdata.h"
 
 namespace {
@@ -17,24 +16,13 @@ struct ItemReport {
     QString detailDateCaption; // as the bill and its printout name the date
 };
 
-enum Filter { ItemFilter, DateFilter, PartnerFilter, AccountFilter, ClerkFilter };
-
 QString fromClause(const ItemReport &r)
 {
     return QStringLiteral(" FROM %1 M JOIN %2 D ON M.OrderID = D.OrderID").arg(r.master, r.detail);
 }
 
-// The item and date conditions: all the chart applies.
-QString itemAndDate(const ItemReport &r, const ReportFilters &f, SqlParams &p)
-{
-    QString sql;
-    if (f.value(ItemFilter).ticked)
-        sql += QStringLiteral(" and ") + containsSql(QStringLiteral("D.ItemName"), f[ItemFilter].text, p);
-    if (f.value(DateFilter).ticked)
-        sql += QStringLiteral(" and ") +
-               dateRangeSql(QStringLiteral("M.") + r.date, f[DateFilter].from, f[DateFilter].to, p);
-    return sql;
-}
+// The item and date conditions are all the chart applies; the detail takes the dates alone.
+const QStringList kChartFilters{QStringLiteral("item"), QStringLiteral("dates")};
 
 ReportDef itemReport(const ItemReport &r, const QString &objectName, const QString &caption,
                      const QString &summaryTemplate, const QString &detailTemplate)
@@ -45,41 +33,58 @@ ReportDef itemReport(const ItemReport &r, const QString &objectName, const QStri
     d.pageCaptions[0] = caption + QStringLiteral("表");
     d.pageCaptions[1] = caption + QStringLiteral("图");
     d.pageCaptions[2] = r.word == QStringLiteral("收入") ? QStringLiteral("其它收入明细") : QStringLiteral("费用明细");
-    d.filters = {{r.word + QStringLiteral("项目："), ReportFilterDef::Choice,
-                  QStringLiteral("SELECT ItemName FROM CostItem WHERE ItemTypeID = %1 ORDER BY ItemID").arg(r.itemType)},
-                 {r.dateCaption, ReportFilterDef::Dates, {}},
-                 {r.partner + QStringLiteral("："), ReportFilterDef::Partner, {}, QStringLiteral("M.ClientID")},
-                 {QStringLiteral("资金帐户："), ReportFilterDef::Choice,
-                  QStringLiteral("SELECT AccountName FROM CostAccount ORDER BY AccountID")},
-                 {QStringLiteral("经手人："), ReportFilterDef::Choice, QStringLiteral("SELECT ClerkName, ClerkID FROM Clerk ORDER BY ClerkID")}};
+    d.filters = {
+        {.key = QStringLiteral("item"),
+         .caption = r.word + QStringLiteral("项目："),
+         .kind = ReportFilterDef::Choice,
+         .column = QStringLiteral("D.ItemName"),
+         .match = ReportFilterDef::Contains,
+         .fillSql = QStringLiteral("SELECT ItemName FROM CostItem WHERE ItemTypeID = %1 ORDER BY ItemID").arg(r.itemType)},
+        {.key = QStringLiteral("dates"),
+         .caption = r.dateCaption,
+         .kind = ReportFilterDef::Dates,
+         .column = QStringLiteral("M.") + r.date},
+        // The partner as every report takes it: an empty box is no condition.
+        {.key = QStringLiteral("partner"),
+         .caption = r.partner + QStringLiteral("："),
+         .kind = ReportFilterDef::Partner,
+         .column = QStringLiteral("M.ClientID")},
+        {.key = QStringLiteral("account"),
+         .caption = QStringLiteral("资金帐户："),
+         .kind = ReportFilterDef::Choice,
+         .column = QStringLiteral("D.AccountName"),
+         .fillSql = QStringLiteral("SELECT AccountName FROM CostAccount ORDER BY AccountID")},
+        // The clerk chosen, not the first of that name.
+        {.key = QStringLiteral("clerk"),
+         .caption = QStringLiteral("经手人："),
+         .kind = ReportFilterDef::Choice,
+         .column = QStringLiteral("M.ClerkID"),
+         .match = ReportFilterDef::Key,
+         .fillSql = QStringLiteral("SELECT ClerkName, ClerkID FROM Clerk ORDER BY ClerkID"),
+         .keyOf = QStringLiteral("SELECT MIN(ClerkID) FROM Clerk WHERE ClerkName = %1")}};
 
     d.summary = [r, defs = d.filters](TFData &data, const ReportFilters &f) {
         SqlParams p(data.ADOConnection1.engine());
-        // The partner as every report takes it: an empty box is no condition.
-        QString sql = QStringLiteral("SELECT D.ItemID, D.ItemName, SUM(COALESCE(D.Cost, 0)) AS Cost") + fromClause(r) +
-                      QStringLiteral(" WHERE 1=1") + itemAndDate(r, f, p) +
-                      filterConditions(data.ADOConnection1, defs, f, p, {PartnerFilter});
-        if (f.value(AccountFilter).ticked)
-            sql += QStringLiteral(" and D.AccountName = ") + p.bind(f[AccountFilter].text);
-        // The clerk chosen, not the first of that name.
-        if (f.value(ClerkFilter).ticked)
-            sql += QStringLiteral(" and M.ClerkID = ") +
-                   p.bind(f[ClerkFilter].key.isValid() ? f[ClerkFilter].key.toString()
-                                                       : LookupClerkID(data, f[ClerkFilter].text));
-        sql += QStringLiteral(" GROUP BY D.ItemID, D.ItemName ORDER BY D.ItemID");
+        const QString sql = QStringLiteral("SELECT D.ItemID, D.ItemName, SUM(COALESCE(D.Cost, 0)) AS Cost") +
+                            fromClause(r) + QStringLiteral(" WHERE 1=1") +
+                            filterConditions(data.ADOConnection1, defs, f, p) +
+                            QStringLiteral(" GROUP BY D.ItemID, D.ItemName ORDER BY D.ItemID");
         return Statement{sql, p.params()};
     };
-    d.summaryColumns = {{QStringLiteral("ItemName"), r.word + QStringLiteral("项目"), false},
-                        {QStringLiteral("Cost"), r.word + QStringLiteral("金额"), true}};
+    d.summaryColumns = {{.field = QStringLiteral("ItemName"), .caption = r.word + QStringLiteral("项目")},
+                        {.field = QStringLiteral("Cost"),
+                         .caption = r.word + QStringLiteral("金额"),
+                         .format = ColumnFormat::Amount}};
 
-    auto grouping = [r](const QString &field) {
-        return [r, field](TFData &data, const ReportFilters &f) {
+    auto grouping = [r, defs = d.filters](const QString &field) {
+        return [r, defs, field](TFData &data, const ReportFilters &f) {
             SqlParams p(data.ADOConnection1.engine());
             // Bills carry their saving time: a date bar is the whole day.
             const QString group = field.isEmpty() ? data.ADOConnection1.dialect().dateText(QStringLiteral("M.") + r.date)
                                                   : field;
             const QString sql = QStringLiteral("SELECT %1 AS sSumField, SUM(COALESCE(D.Cost, 0)) AS Cost").arg(group) +
-                                fromClause(r) + QStringLiteral(" WHERE 1=1") + itemAndDate(r, f, p) +
+                                fromClause(r) + QStringLiteral(" WHERE 1=1") +
+                                filterConditions(data.ADOConnection1, defs, f, p, kChartFilters) +
                                 QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(group);
             return Statement{sql, p.params()};
         };
@@ -87,7 +92,7 @@ ReportDef itemReport(const ItemReport &r, const QString &objectName, const QStri
     d.groupings = {{QStringLiteral("按%1日期").arg(r.word), grouping({})},
                    {QStringLiteral("按%1项目").arg(r.word), grouping(QStringLiteral("D.ItemName"))}};
 
-    d.detail = [r](TFData &data, const ReportFilters &f, const DataSet &row) {
+    d.detail = [r, defs = d.filters](TFData &data, const ReportFilters &f, const DataSet &row) {
         SqlParams p(data.ADOConnection1.engine());
         // Names by joins; the code itself when nothing matches.
         QString sql = QStringLiteral("SELECT M.OrderID, M.%1, COALESCE(CL.ClientName, M.ClientID) AS ClientName, "
@@ -97,21 +102,21 @@ ReportDef itemReport(const ItemReport &r, const QString &objectName, const QStri
                       fromClause(r) +
                       QStringLiteral(" LEFT JOIN Client CL ON CL.ClientID = M.ClientID LEFT JOIN Clerk C ON C.ClerkID = "
                                      "M.ClerkID WHERE D.ItemName = ") +
-                      p.bind(row.value(QStringLiteral("ItemName")));
-        if (f.value(DateFilter).ticked)
-            sql += QStringLiteral(" and ") +
-                   dateRangeSql(QStringLiteral("M.") + r.date, f[DateFilter].from, f[DateFilter].to, p);
+                      p.bind(row.value(QStringLiteral("ItemName"))) +
+                      filterConditions(data.ADOConnection1, defs, f, p, {QStringLiteral("dates")});
         sql += QStringLiteral(" ORDER BY M.%1, M.OrderID").arg(r.date);
         return Statement{sql, p.params()};
     };
-    d.detailColumns = {{QStringLiteral("OrderID"), QStringLiteral("单据号"), false},
-                       {r.date, r.detailDateCaption, false},
-                       {QStringLiteral("ClientName"), r.partner, false},
-                       {QStringLiteral("ClerkName"), QStringLiteral("经手人"), false},
-                       {QStringLiteral("ItemName"), r.word + QStringLiteral("项目"), false},
-                       {QStringLiteral("AccountName"), r.account, false},
-                       {QStringLiteral("Cost"), r.word + QStringLiteral("金额"), true},
-                       {QStringLiteral("Resume"), QStringLiteral("摘要"), false}};
+    d.detailColumns = {{.field = QStringLiteral("OrderID"), .caption = QStringLiteral("单据号")},
+                       {.field = r.date, .caption = r.detailDateCaption},
+                       {.field = QStringLiteral("ClientName"), .caption = r.partner},
+                       {.field = QStringLiteral("ClerkName"), .caption = QStringLiteral("经手人")},
+                       {.field = QStringLiteral("ItemName"), .caption = r.word + QStringLiteral("项目")},
+                       {.field = QStringLiteral("AccountName"), .caption = r.account},
+                       {.field = QStringLiteral("Cost"),
+                        .caption = r.word + QStringLiteral("金额"),
+                        .format = ColumnFormat::Amount},
+                       {.field = QStringLiteral("Resume"), .caption = QStringLiteral("摘要")}};
     d.summaryTemplate = summaryTemplate;
     d.detailTemplate = detailTemplate;
     return d;
@@ -136,7 +141,3 @@ ReportDef chargeReport()
                       QStringLiteral("TFStat_charge"), QStringLiteral("费用统计"), QStringLiteral("Stat_charge"),
                       QStringLiteral("Stat_charge_digest"));
 }
-
-TFStat_other_earning::TFStat_other_earning(AppContext &app, QWidget *parent) : TFReport(app, otherEarningReport(), parent) {}
-
-TFStat_charge::TFStat_charge(AppContext &app, QWidget *parent) : TFReport(app, chargeReport(), parent) {}

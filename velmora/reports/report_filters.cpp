@@ -2,54 +2,183 @@
 
 #include "report_sql.h"
 
+#include <QSet>
+
+const ReportFilterValue &ReportFilters::value(QStringView key) const
+{
+    static const ReportFilterValue none;
+    for (const auto &[k, v] : entries_)
+        if (k == key)
+            return v;
+    return none;
+}
+
+bool ReportFilters::contains(QStringView key) const
+{
+    for (const auto &entry : entries_)
+        if (entry.first == key)
+            return true;
+    return false;
+}
+
+void ReportFilters::insert(const QString &key, const ReportFilterValue &v)
+{
+    for (auto &entry : entries_)
+        if (entry.first == key) {
+            entry.second = v;
+            return;
+        }
+    entries_.append({key, v});
+}
+
+QStringList ReportFilters::keys() const
+{
+    QStringList out;
+    for (const auto &entry : entries_)
+        out << entry.first;
+    return out;
+}
+
+const ReportFilterDef *findFilter(const QList<ReportFilterDef> &defs, QStringView key)
+{
+    for (const ReportFilterDef &d : defs)
+        if (d.key == key)
+            return &d;
+    return nullptr;
+}
+
 namespace
 {
 
-QString condition(Database &db, const ReportFilterDef &d, const ReportFilterValue &v, SqlParams &p)
+ReportFilterDef::Match matchOf(const ReportFilterDef &d)
 {
+    if (d.match != ReportFilterDef::ByKind)
+        return d.match;
     switch (d.kind) {
     case ReportFilterDef::Text:
     case ReportFilterDef::Goods:
     case ReportFilterDef::Category:
-        return v.text.isEmpty() ? QString() : containsSql(d.column, v.text, p);
-    case ReportFilterDef::Partner:
-        return v.text.isEmpty() ? QString()
-                                : d.column + QStringLiteral(" = ") + p.bind(typedPartnerId(db, v.text));
+        return ReportFilterDef::Contains;
     case ReportFilterDef::Choice:
-        return d.column + QStringLiteral(" = ") + p.bind(v.text);
-    case ReportFilterDef::Dates:
-        return dateRangeSql(d.column, v.from, v.to, p);
-    case ReportFilterDef::Radio:
+        return ReportFilterDef::Equals;
+    default:
+        return ReportFilterDef::ByKind;
+    }
+}
+
+QString condition(Database &db, const ReportFilterDef &d, const QString &column, const ReportFilterValue &v,
+                  SqlParams &p)
+{
+    const QString text = d.trim ? v.text.trimmed() : v.text;
+    if (d.kind == ReportFilterDef::Radio)
         return d.optionSql.value(v.choice);
+    if (d.kind == ReportFilterDef::Choice) {
+        // An item of the filter's own list may carry its own condition.
+        const qsizetype k = d.options.indexOf(text);
+        if (k >= 0 && k < d.optionSql.size())
+            return d.optionSql.at(k);
+    }
+    if (column.isEmpty())
+        return {};
+    switch (d.kind) {
     case ReportFilterDef::Flag:
-        return {}; // a kind to search, read by the report itself
+        return {};
+    case ReportFilterDef::Dates:
+    case ReportFilterDef::YearMonth:
+        return dateRangeSql(column, v.from, v.to, p);
+    case ReportFilterDef::Partner:
+        return text.isEmpty() ? QString() : column + QStringLiteral(" = ") + p.bind(typedPartnerId(db, text));
     case ReportFilterDef::Numbers: {
         QStringList parts;
         if (v.low)
-            parts << d.column + QStringLiteral(" >= ") + p.bind(QVariant::fromValue(*v.low));
+            parts << column + QStringLiteral(" >= ") + p.bind(QVariant::fromValue(*v.low));
         if (v.high)
-            parts << d.column + QStringLiteral(" <= ") + p.bind(QVariant::fromValue(*v.high));
+            parts << column + QStringLiteral(" <= ") + p.bind(QVariant::fromValue(*v.high));
         return parts.isEmpty() ? QString()
                                : QLatin1Char('(') + parts.join(QStringLiteral(" and ")) + QLatin1Char(')');
     }
+    default:
+        break;
+    }
+    switch (matchOf(d)) {
+    case ReportFilterDef::Contains:
+        return text.isEmpty() ? QString() : containsSql(column, text, p);
+    case ReportFilterDef::Equals:
+        return column + QStringLiteral(" = ") + p.bind(text);
+    case ReportFilterDef::Key:
+        if (v.key.isValid())
+            return column + QStringLiteral(" = ") + p.bind(v.key);
+        // A name typed over the list: the key of that name, looked up in the statement.
+        return column + QStringLiteral(" = ") +
+               (d.keyOf.isEmpty() ? p.bind(text) : QLatin1Char('(') + d.keyOf.arg(p.bind(text)) + QLatin1Char(')'));
+    case ReportFilterDef::ByKind:
+        break;
     }
     return {};
+}
+
+QString andCondition(const QString &c)
+{
+    return c.isEmpty() ? QString() : QStringLiteral(" and ") + c;
 }
 
 } // namespace
 
 QString filterConditions(Database &db, const QList<ReportFilterDef> &defs, const ReportFilters &values,
-                         SqlParams &p, const QList<int> &only)
+                         SqlParams &p, const QStringList &onlyKeys, const QString &part)
 {
     QString sql;
-    for (int i = 0; i < defs.size() && i < values.size(); ++i) {
-        const ReportFilterDef &d = defs.at(i);
-        if ((d.column.isEmpty() && d.optionSql.isEmpty()) || !values.at(i).ticked ||
-            (!only.isEmpty() && !only.contains(i)))
+    for (const ReportFilterDef &d : defs) {
+        if ((d.column.isEmpty() && d.optionSql.isEmpty()) || !values[d.key].ticked ||
+            (!onlyKeys.isEmpty() && !onlyKeys.contains(d.key)) ||
+            (!part.isEmpty() && !d.parts.isEmpty() && !d.parts.contains(part)))
             continue;
-        const QString c = condition(db, d, values.at(i), p);
-        if (!c.isEmpty())
-            sql += QStringLiteral(" and ") + c;
+        sql += andCondition(condition(db, d, d.column, values[d.key], p));
     }
     return sql;
+}
+
+QString filterConditionOn(Database &db, const QList<ReportFilterDef> &defs, const ReportFilters &values,
+                          SqlParams &p, QStringView key, const QString &column)
+{
+    const ReportFilterDef *d = findFilter(defs, key);
+    if (!d || !values[key].ticked)
+        return {};
+    return andCondition(condition(db, *d, column, values[key], p));
+}
+
+bool filtersAllowPart(const QList<ReportFilterDef> &defs, const ReportFilters &values, QStringView part)
+{
+    for (const ReportFilterDef &d : defs)
+        if (!d.parts.isEmpty() && values[d.key].ticked && !d.parts.contains(part))
+            return false;
+    return true;
+}
+
+std::pair<QDate, QDate> monthRange(int year, int month)
+{
+    const QDate first(year, month, 1);
+    return {first, first.addMonths(1).addDays(-1)};
+}
+
+QStringList filterProblems(const QList<ReportFilterDef> &defs)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const ReportFilterDef &d : defs) {
+        bool ascii = !d.key.isEmpty();
+        for (QChar c : d.key)
+            ascii = ascii && c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'_');
+        if (!ascii)
+            out << QStringLiteral("%1: the key \"%2\" is no short ASCII name").arg(d.caption, d.key);
+        if (seen.contains(d.key))
+            out << QStringLiteral("%1: the key \"%2\" is used twice").arg(d.caption, d.key);
+        seen.insert(d.key);
+    }
+    for (const ReportFilterDef &d : defs)
+        for (const ReportFilterDef::Link &l : d.onTick)
+            for (const QString &k : QStringList{l.target} + l.alsoTicked)
+                if (!seen.contains(k))
+                    out << QStringLiteral("%1: links to no filter \"%2\"").arg(d.key, k);
+    return out;
 }

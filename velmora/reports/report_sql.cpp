@@ -23,26 +23,28 @@ QString dateRangeSql(const QString &column, const QDate &from, const QDate &to, 
     return QStringLiteral("(%1 >= %2 and %1 < %3)").arg(column, a, b);
 }
 
-void showAsMoney(DataSet &ds, const QStringList &fields)
+void showAsMoney(DataSet &ds, const QStringList &fields, const QString &format)
 {
     for (const QString &name : fields) {
         if (!ds.hasField(name))
             continue;
         Field &f = ds.field(name);
         f.kind = ColumnKind::Money;
-        f.displayFormat = QStringLiteral("#,###.00");
+        f.displayFormat = format;
         const int i = ds.fieldIndex(name);
         for (int row = 0; row < ds.recordCount(); ++row)
             ds.setValueQuietly(row, name, ds.valueAt(row, i));
     }
 }
 
-void showAsDateTime(DataSet &ds, const QStringList &fields)
+void showAsDateTime(DataSet &ds, const QStringList &fields, const QString &format)
 {
     for (const QString &name : fields) {
         if (!ds.hasField(name))
             continue;
         ds.field(name).kind = ColumnKind::DateTime;
+        if (!format.isEmpty())
+            ds.field(name).displayFormat = format;
         const int i = ds.fieldIndex(name);
         for (int row = 0; row < ds.recordCount(); ++row)
             ds.setValueQuietly(row, name, ds.valueAt(row, i));

@@ -28,11 +28,12 @@ QString containsSql(const QString &column, const QString &typed, SqlParams &p);
 // before the day after the second; the column itself, so its index serves.
 QString dateRangeSql(const QString &column, const QDate &from, const QDate &to, SqlParams &p);
 
-// Amount columns the schema cannot name (aliases): read as money, shown "#,###.00".
-void showAsMoney(DataSet &ds, const QStringList &fields);
+// Amount columns the schema cannot name (aliases): read as money, shown
+// "#,###.00" unless another format is given.
+void showAsMoney(DataSet &ds, const QStringList &fields, const QString &format = QStringLiteral("#,###.00"));
 // Date columns of a list read from a view or a union: shown as the bills show
-// dates ("yyyy-MM-dd HH:mm:ss"), whichever form the server hands them in.
-void showAsDateTime(DataSet &ds, const QStringList &fields);
+// dates ("yyyy-MM-dd HH:mm:ss", or `format`), whichever form the server hands them in.
+void showAsDateTime(DataSet &ds, const QStringList &fields, const QString &format = {});
 
 // A typed partner: the first ClientID whose name contains the text, else the
 // text itself.

@@ -2,30 +2,21 @@
 
 #include "app_context.h"
 #include "dataset.h"
-#include "date_range.h"
 #include "dbgrid.h"
 #include "dialogs.h"
 #include "excel_export.h"
 #include "keys.h"
 #include "list_window.h"
-#include "numeric_edit.h"
 #include "report_chart.h"
 #include "report_preview.h"
-#include "select_goods.h"
-#include "select_partner.h"
+#include "report_sql.h"
 #include "tfdata.h"
 #include "wait_dialog.h"
 #include "widgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHash>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -36,6 +27,33 @@
 
 namespace
 {
+
+// The column's format on the data set: kind, display format.
+void showInFormat(DataSet &ds, const ReportColumn &c)
+{
+    switch (c.format) {
+    case ColumnFormat::Text:
+        break;
+    case ColumnFormat::Amount:
+    case ColumnFormat::Decimal:
+        showAsMoney(ds, {c.field});
+        break;
+    case ColumnFormat::Total:
+    case ColumnFormat::Price:
+        showAsMoney(ds, {c.field}, QStringLiteral("#,###,##0.00"));
+        break;
+    case ColumnFormat::Percent:
+        showAsMoney(ds, {c.field}, QStringLiteral("0.00"));
+        break;
+    case ColumnFormat::Count:
+        if (ds.hasField(c.field))
+            ds.field(c.field).kind = ColumnKind::Int;
+        break;
+    case ColumnFormat::Date:
+        showAsDateTime(ds, {c.field}, QStringLiteral("yyyy-MM-dd"));
+        break;
+    }
+}
 
 DBGrid *reportGrid(QWidget *parent, const QString &name, DataSet *ds)
 {
@@ -51,88 +69,10 @@ DBGrid *reportGrid(QWidget *parent, const QString &name, DataSet *ds)
 
 } // namespace
 
-void TFReport::buildFilter(int i, QGridLayout *panel)
+std::function<Statement(TFData &, const ReportFilters &)> overFilters(const QList<ReportFilterDef> &defs,
+                                                                     FilterStatement build)
 {
-    const ReportFilterDef &f = def_.filters.at(i);
-    FilterWidgets w;
-    const int row = i / 2, col = (i % 2) * 3;
-    const QString n = QString::number(i + 1);
-    if (f.kind == ReportFilterDef::Dates) {
-        w.dates = new DateRangeEntry(f.caption, app_.clock.now().date(), this);
-        w.check = w.dates->check;
-        w.check->setObjectName(QStringLiteral("CheckBox") + n);
-        panel->addWidget(w.dates, row, col, 1, 3);
-        filterWidgets << w;
-        return;
-    }
-    w.check = new QCheckBox(f.caption, this);
-    w.check->setObjectName(QStringLiteral("CheckBox") + n);
-    panel->addWidget(w.check, row, col);
-    switch (f.kind) {
-    case ReportFilterDef::Flag:
-        break;
-    case ReportFilterDef::Choice:
-        w.combo = new QComboBox(this);
-        w.combo->setObjectName(QStringLiteral("ComboBox") + n);
-        if (f.refillOnEntry)
-            w.combo->installEventFilter(this);
-        panel->addWidget(w.combo, row, col + 1);
-        break;
-    case ReportFilterDef::Radio: {
-        auto *box = new QWidget(this);
-        auto *h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto *group = new QButtonGroup(box);
-        for (int k = 0; k < f.options.size(); ++k) {
-            auto *r = new QRadioButton(f.options.at(k), box);
-            r->setObjectName(QStringLiteral("RadioButton%1_%2").arg(n).arg(k + 1));
-            group->addButton(r, k);
-            h->addWidget(r);
-            w.radios << r;
-        }
-        if (!w.radios.isEmpty())
-            w.radios.first()->setChecked(true);
-        panel->addWidget(box, row, col + 1, 1, 2);
-        break;
-    }
-    case ReportFilterDef::Numbers: {
-        auto *box = new QWidget(this);
-        auto *h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        const NumberFormat format{f.decimals, Money::fromUnits(999999999999), true};
-        w.low = new NumericEdit(format, box);
-        w.low->setObjectName(QStringLiteral("LowEdit") + n);
-        w.high = new NumericEdit(format, box);
-        w.high->setObjectName(QStringLiteral("HighEdit") + n);
-        h->addWidget(w.low);
-        h->addWidget(new QLabel(QStringLiteral("—>"), box));
-        h->addWidget(w.high);
-        panel->addWidget(box, row, col + 1, 1, 2);
-        break;
-    }
-    default:
-        w.edit = new QLineEdit(this);
-        w.edit->setObjectName(QStringLiteral("Edit") + n);
-        panel->addWidget(w.edit, row, col + 1);
-    }
-    if (f.kind == ReportFilterDef::Partner || f.kind == ReportFilterDef::Goods ||
-        f.kind == ReportFilterDef::Category) {
-        w.pick = makeButton(this, QStringLiteral("SelectButton") + n, QStringLiteral("选择"));
-        panel->addWidget(w.pick, row, col + 2);
-        QLineEdit *edit = w.edit;
-        const ReportFilterDef::Kind kind = f.kind;
-        connect(w.pick, &QPushButton::clicked, this, [this, edit, kind] {
-            if (kind == ReportFilterDef::Partner) {
-                QString id, name;
-                if (PickPartner(app_, this, id, name))
-                    edit->setText(name);
-            } else if (PickGoods(app_, this)) {
-                edit->setText(kind == ReportFilterDef::Goods ? app_.vars.SelMerchandiseName
-                                                             : app_.vars.SelMerchandiseTypeName);
-            }
-        });
-    }
-    filterWidgets << w;
+    return [defs, build](TFData &data, const ReportFilters &f) { return build(data, defs, f); };
 }
 
 TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
@@ -143,13 +83,9 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     auto *outer = new QVBoxLayout(this);
 
-    auto *panel = new QGridLayout;
-    for (int i = 0; i < def_.filters.size(); ++i)
-        buildFilter(i, panel);
-    tieExclusiveFilters();
-    StatButton = makeButton(this, QStringLiteral("StatButton"), def_.runCaption);
-    panel->addWidget(StatButton, int(def_.filters.size() + 1) / 2, 5);
-    outer->addLayout(panel);
+    Panel = new ReportPanel(app_, def_.filters, def_.runCaption, this);
+    StatButton = Panel->runButton;
+    outer->addWidget(Panel);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -227,6 +163,7 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
     PageControl1->tabBar()->setVisible(!def_.groupings.isEmpty() || def_.detail);
 
     connect(StatButton, &QPushButton::clicked, this, &TFReport::run);
+    connect(Panel, &ReportPanel::changed, this, &TFReport::run);
     connect(print1, &QPushButton::clicked, this, [this] { printSummary(); });
     if (SaveButton)
         connect(SaveButton, &QPushButton::clicked, this, &TFReport::save);
@@ -248,9 +185,9 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
     keys->bindCtrl(Qt::Key_P, [this] { print(); });
     if (SaveButton)
         keys->bindCtrl(Qt::Key_S, [this] { save(); });
-    if (def_.enterPassesChecks)
-        for (const FilterWidgets &w : filterWidgets)
-            keys->bindEnter(w.check, [this] { focusNextChild(); });
+    for (int i = 0; i < def_.filters.size(); ++i)
+        if (def_.filters.at(i).enterPasses)
+            keys->bindEnter(Panel->widgets.at(i).check, [this] { focusNextChild(); });
     keys->bindCtrl(Qt::Key_Left, [this] {
         if (PageControl1->currentIndex() == 1)
             Chart->priorPage();
@@ -272,81 +209,12 @@ void TFReport::setFullRights(bool on)
 void TFReport::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (filled_)
-        return;
-    filled_ = true;
-    for (int i = 0; i < def_.filters.size(); ++i)
-        fillChoice(i);
-}
-
-void TFReport::fillChoice(int i)
-{
-    const ReportFilterDef &f = def_.filters.at(i);
-    if (f.kind != ReportFilterDef::Choice || (f.fillSql.isEmpty() && f.options.isEmpty()))
-        return;
-    QComboBox *c = filterWidgets.at(i).combo;
-    const QString kept = c->count() == 0 ? f.initialChoice : c->currentText();
-    const QVariant keptKey = c->currentData();
-    c->clear();
-    try {
-        if (!f.fillSql.isEmpty()) {
-            const RowSet rs = app_.data.ADOConnection1.query(f.fillSql);
-            for (const QVariantList &row : rs.rows)
-                c->addItem(sqlvalue::toString(row.value(0)),
-                           row.size() > 1 ? QVariant(sqlvalue::toString(row.value(1))) : QVariant());
-        }
-    } catch (const DbError &err) {
-        app_.dialogs.error(this, err.message());
-    }
-    c->addItems(f.options);
-    const int k = keptKey.isValid() && c->findData(keptKey) >= 0 ? c->findData(keptKey) : c->findText(kept);
-    if (k >= 0)
-        c->setCurrentIndex(k);
-}
-
-bool TFReport::eventFilter(QObject *watched, QEvent *e)
-{
-    if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress)
-        for (int i = 0; i < filterWidgets.size(); ++i)
-            if (filterWidgets.at(i).combo == watched && def_.filters.at(i).refillOnEntry)
-                fillChoice(i);
-    return QWidget::eventFilter(watched, e);
+    Panel->fill();
 }
 
 ReportFilters TFReport::filters() const
 {
-    ReportFilters out;
-    for (const FilterWidgets &w : filterWidgets) {
-        ReportFilterValue v;
-        v.ticked = w.check->isChecked();
-        if (w.edit)
-            v.text = w.edit->text();
-        else if (w.combo) {
-            v.text = w.combo->currentText();
-            // A name typed over the choice has no key of its own.
-            if (w.combo->currentIndex() >= 0 && w.combo->itemText(w.combo->currentIndex()) == v.text)
-                v.key = w.combo->currentData();
-        }
-        if (w.dates) {
-            v.from = w.dates->from();
-            v.to = w.dates->to();
-        }
-        for (int k = 0; k < w.radios.size(); ++k)
-            if (w.radios.at(k)->isChecked())
-                v.choice = k;
-        for (auto [box, bound] : {std::pair{w.low, &v.low}, std::pair{w.high, &v.high}}) {
-            if (!box || box->text().isEmpty())
-                continue;
-            bool ok = false;
-            const Money m = box->value(&ok);
-            if (ok)
-                *bound = m;
-            else
-                v.valid = false;
-        }
-        out << v;
-    }
-    return out;
+    return Panel->values();
 }
 
 bool TFReport::open(DataSet &ds, const Statement &st, const QList<ReportColumn> &columns, DBGrid *grid)
@@ -368,37 +236,36 @@ bool TFReport::open(DataSet &ds, const Statement &st, const QList<ReportColumn> 
     }
     if (!grid)
         return true;
-    QStringList amounts, sums, ratios;
     QList<QPair<QString, QString>> labels{{QStringLiteral("LineID"), QStringLiteral("行号")}};
+    QStringList sums;
     for (const ReportColumn &c : columns) {
-        // PostgreSQL folds aliases to lower case; templates use the names given here.
-        if (ds.hasField(c.field))
-            ds.field(c.field).name = c.field;
         labels << qMakePair(c.field, c.caption);
-        if (c.amount)
-            amounts << c.field;
-        if (c.decimal)
-            ratios << c.field;
-        if (c.count && ds.hasField(c.field)) {
-            ds.field(c.field).kind = ColumnKind::Int;
+        showInFormat(ds, c);
+        if (c.format == ColumnFormat::Amount || c.format == ColumnFormat::Count || c.format == ColumnFormat::Total)
             sums << c.field;
-        }
     }
-    showAsMoney(ds, amounts + ratios);
     ListWindow::showColumns(ds, grid, labels);
-    grid->setSumFields(amounts + sums);
+    grid->setSumFields(sums);
     grid->refreshFooter();
+    // Widths in the order shown, 行号 first.
+    bool widths = false;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).width > 0) {
+            grid->setColumnWidth(c + 1, columns.at(c).width);
+            widths = true;
+        }
+    if (widths)
+        grid->setColumnWidth(0, 30);
     return true;
 }
 
 void TFReport::run()
 {
     const ReportFilters f = filters();
-    for (int i = 0; i < f.size(); ++i)
-        if (f.at(i).ticked && !f.at(i).valid) {
+    for (const FilterWidgets &w : Panel->widgets)
+        if (f[w.key].ticked && !f[w.key].valid) {
             // Refused at its box, never read as 0.
             app_.dialogs.error(this, QStringLiteral("请输入正确的数字。"));
-            const FilterWidgets &w = filterWidgets.at(i);
             (w.low->hasAcceptableInput() || w.low->text().isEmpty() ? w.high : w.low)->setFocus();
             return;
         }
@@ -420,8 +287,6 @@ void TFReport::run()
     if (summary->isEditing())
         summary->cancel();
     if (open(*summary, def_.summary(app_.data, ran_), columns, SummaryGrid)) {
-        for (int c = 0; c < def_.summaryWidths.size(); ++c)
-            SummaryGrid->setColumnWidth(c, def_.summaryWidths.at(c));
         progress(60);
         if (!groupingButtons.isEmpty()) {
             groupingButtons.first()->setChecked(true);
@@ -516,23 +381,6 @@ void TFReport::runRowAction()
 {
     if (def_.rowAction && summary->isActive() && !summary->isEmpty() && summary->recNo() >= 0)
         def_.rowAction->run(*this, *summary);
-}
-
-void TFReport::tieExclusiveFilters()
-{
-    QHash<int, QButtonGroup *> groups;
-    for (int i = 0; i < def_.filters.size(); ++i) {
-        const int g = def_.filters.at(i).exclusiveGroup;
-        if (g == 0)
-            continue;
-        QButtonGroup *&group = groups[g];
-        if (!group) {
-            group = new QButtonGroup(this);
-            group->setExclusive(true);
-            filterWidgets.at(i).check->setChecked(true);
-        }
-        group->addButton(filterWidgets.at(i).check);
-    }
 }
 
 void TFReport::printDetail()

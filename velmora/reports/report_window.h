@@ -3,7 +3,7 @@
 // describes - the filters, the statements built from them (summary, a chart
 // per grouping, a detail per summary row), the columns, sums and templates.
 #include "function_window.h"
-#include "report_filters.h"
+#include "report_panel.h"
 #include "search_kinds.h"
 
 #include <QDate>
@@ -13,13 +13,7 @@
 
 class DataSet;
 class DBGrid;
-class DateRangeEntry;
-class NumericEdit;
 class TFwait;
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -29,12 +23,25 @@ struct AppContext;
 struct ReportData;
 class TFReport;
 
+// How a column shows its values.
+enum class ColumnFormat {
+    Text,    // as read
+    Amount,  // "#,###.00" with a footer sum
+    Count,   // a whole number with a footer sum
+    Decimal, // "#,###.00", no sum (a single amount)
+    Percent, // a percentage already worked out: two decimals, "0.00", no sum
+    Date,    // "yyyy-MM-dd"
+    Total,   // "#,###,##0.00" with a footer sum
+    Price,   // "#,###,##0.00", no sum
+};
+
 struct ReportColumn {
-    QString field;
-    QString caption;
-    bool amount = false; // "#,###.00" with a footer sum
-    bool count = false;  // a whole number with a footer sum
-    bool decimal = false; // two decimals, no sum (a percentage, a single amount)
+    QString field = {};
+    QString caption = {};
+    ColumnFormat format = ColumnFormat::Text;
+    // The width as shown (grown with the font, never cutting the text); 0: as
+    // it comes. When any column has one, 行号 is 30 wide.
+    int width = 0;
 };
 
 // Summary columns the user may edit; 保存 writes the edited rows to `table`
@@ -84,11 +91,12 @@ struct ReportDef {
     std::function<void(ReportData &, const DataSet &summary, const ReportFilters &)> printVariables = {};
     std::optional<ReportEdits> edits = {};
     std::optional<ReportRowAction> rowAction = {};
-    // Widths of the summary's columns as shown, 行号 first; empty: as they come.
-    QList<int> summaryWidths = {};
-    // Enter on a filter's check box moves to the next control instead of ticking it.
-    bool enterPassesChecks = false;
 };
+
+// A summary statement built over the filter descriptions of its own panel.
+using FilterStatement = Statement (*)(TFData &, const QList<ReportFilterDef> &, const ReportFilters &);
+std::function<Statement(TFData &, const ReportFilters &)> overFilters(const QList<ReportFilterDef> &defs,
+                                                                     FilterStatement build);
 
 class TFReport : public QWidget, public FunctionWindow
 {
@@ -101,6 +109,9 @@ public:
     AppContext &app() const { return app_; }
 
     ReportFilters filters() const;
+    // The widgets of filter `key`; null when the panel has no such filter.
+    ReportPanel::FilterWidgets *filter(QStringView key) { return Panel->filter(key); }
+    QList<ReportPanel::FilterWidgets> &filterWidgets() { return Panel->widgets; }
     void run(); // 统计
     void showChart(int grouping);
     void refreshDetail();
@@ -112,16 +123,8 @@ public:
     void printSummary();
     void runRowAction();
 
-    struct FilterWidgets {
-        QCheckBox *check = nullptr;
-        QLineEdit *edit = nullptr;
-        QComboBox *combo = nullptr;
-        QPushButton *pick = nullptr;
-        DateRangeEntry *dates = nullptr;
-        QList<QRadioButton *> radios;
-        NumericEdit *low = nullptr, *high = nullptr;
-    };
-    QList<FilterWidgets> filterWidgets;
+    using FilterWidgets = ReportPanel::FilterWidgets;
+    ReportPanel *Panel;
     QTabWidget *PageControl1;
     QPushButton *StatButton;
     DataSet *summary, *detail, *chartQuery;
@@ -133,17 +136,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     bool open(DataSet &ds, const Statement &st, const QList<ReportColumn> &columns, DBGrid *grid);
     void printList(const DataSet &ds, const QString &templateName, ReportData data);
-    void tieExclusiveFilters();
     AppContext &app_;
     ReportDef def_;
-    void buildFilter(int i, QGridLayout *panel);
-    void fillChoice(int i); // a drop-down's items, keeping the chosen one
     ReportFilters ran_;      // the filters of the last 统计
     TFwait *wait_ = nullptr; // up while a statistic runs
-    bool filled_ = false;
 };

@@ -5,14 +5,19 @@
 #include "stat_client.h"
 #include "window_catalog.h"
 
+void addReportWindow(WindowCatalog &catalog, const QString &command, ReportDef (*describe)())
+{
+    catalog.addWindow(command, [describe](AppContext &app, QWidget *parent) -> QWidget * {
+        return new TFReport(app, describe(), parent);
+    });
+}
+
 void registerReportWindows(WindowCatalog &catalog)
 {
     catalog.addWindow(QStringLiteral("查找中心"),
                       [](AppContext &app, QWidget *parent) -> QWidget * { return new TFStat_Center(app, parent); });
     catalog.addWindow(QStringLiteral("顾客资料查找"),
                       [](AppContext &app, QWidget *parent) -> QWidget * { return new TFStat_client(app, parent); });
-    catalog.addWindow(QStringLiteral("其它收入统计"),
-                      [](AppContext &app, QWidget *parent) -> QWidget * { return new TFStat_other_earning(app, parent); });
-    catalog.addWindow(QStringLiteral("费用统计"),
-                      [](AppContext &app, QWidget *parent) -> QWidget * { return new TFStat_charge(app, parent); });
+    addReportWindow(catalog, QStringLiteral("其它收入统计"), otherEarningReport);
+    addReportWindow(catalog, QStringLiteral("费用统计"), chargeReport);
 }

@@ -66,7 +66,7 @@ protected:
     static void runUnticked(TFReport &w)
     {
         w.show();
-        for (TFReport::FilterWidgets &f : w.filterWidgets)
+        for (TFReport::FilterWidgets &f : w.filterWidgets())
             if (f.check)
                 f.check->setChecked(false);
         w.run();
@@ -126,7 +126,7 @@ TEST_P(NumberBillScenarioTest, ADayOfNumberBillsAddsUpEverywhere)
     save(loss);
 
     // Every bill found with no kind ticked.
-    TFNumber_find_form bills(app->ctx);
+    TFReport bills(app->ctx, numberBillSearchReport());
     runUnticked(bills);
     QStringList kinds = column(bills, "djlx");
     kinds.removeDuplicates();
@@ -136,14 +136,14 @@ TEST_P(NumberBillScenarioTest, ADayOfNumberBillsAddsUpEverywhere)
     EXPECT_EQ(kinds, expected);
 
     // Every state in the stock search: 16 unsold, 3 sold, 1 lost.
-    TFNumber_find_repertory stock(app->ctx);
+    TFReport stock(app->ctx, numberStockReport());
     runUnticked(stock);
     const QStringList states = column(stock, "zt");
     EXPECT_EQ(states.count(QStringLiteral("未销售")), 16);
     EXPECT_EQ(states.count(QStringLiteral("已销售")), 3);
     EXPECT_EQ(states.count(QStringLiteral("已报损")), 1);
 
-    TFNumber_stat_repertory stat(app->ctx);
+    TFReport stat(app->ctx, numberStockStatReport());
     runUnticked(stat);
     int held = 0;
     for (const QString &kcs : column(stat, "kcs"))

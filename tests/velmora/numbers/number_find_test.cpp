@@ -76,7 +76,7 @@ protected:
     }
     QStringList stockRows(const QStringList &fields)
     {
-        TFNumber_find_repertory w(app->ctx);
+        TFReport w(app->ctx, numberStockReport());
         w.show();
         untickAll(w);
         w.run();
@@ -87,7 +87,7 @@ protected:
 TEST_P(NumberFindTest, StockShowsWhereEveryStockInLineEnded)
 {
     shop();
-    TFNumber_find_repertory w(app->ctx);
+    TFReport w(app->ctx, numberStockReport());
     w.show();
     untickAll(w);
     w.run();
@@ -168,27 +168,27 @@ TEST_P(NumberFindTest, StockConditionsMatchExactlyOrLiterally)
     buy(QStringLiteral("R8"), day(5), QStringLiteral("移动"), One,
         {QStringLiteral("139'1"), QStringLiteral("139%2"), QStringLiteral("139_3"), QStringLiteral("13913")});
     struct Case {
-        int filter;
+        const char16_t *filter;
         const char *value;
         QStringList numbers;
     };
     const Case cases[] = {
         // the warehouse itself, not every name it begins
-        {StockStorehouse, "一店", {"13900000005", "139'1", "139%2", "139_3", "13913", "13900000004"}},
-        {StockStorehouse, "一店二楼", {"13900000004"}},
-        {StockStorehouse,
+        {u"store", "一店", {"13900000005", "139'1", "139%2", "139_3", "13913", "13900000004"}},
+        {u"store", "一店二楼", {"13900000004"}},
+        {u"store",
          "所有仓库",
          {"13900000001", "13900000002", "13900000004", "139'1", "139%2", "139_3", "13913", "13900000005",
           "13900000003", "13900000004", "13900000005"}},
-        {StockState, "已报损", {"13900000005"}},
-        {StockType, "联通", {"13900000002", "13900000004"}},
-        {StockNumber, "'", {"139'1"}},
-        {StockNumber, "%", {"139%2"}},
-        {StockNumber, "_", {"139_3"}},
-        {StockSn, "SN139_", {"139_3"}},
-        {StockNumber, "00000004", {"13900000004", "13900000004"}},
+        {u"state", "已报损", {"13900000005"}},
+        {u"type", "联通", {"13900000002", "13900000004"}},
+        {u"number", "'", {"139'1"}},
+        {u"number", "%", {"139%2"}},
+        {u"number", "_", {"139_3"}},
+        {u"sn", "SN139_", {"139_3"}},
+        {u"number", "00000004", {"13900000004", "13900000004"}},
     };
-    TFNumber_find_repertory w(app->ctx);
+    TFReport w(app->ctx, numberStockReport());
     w.show();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
@@ -202,7 +202,7 @@ TEST_P(NumberFindTest, StockConditionsMatchExactlyOrLiterally)
         EXPECT_EQ(found, wanted);
     }
     untickAll(w);
-    setFilter(w, StockNumber, QStringLiteral("no such"));
+    setFilter(w, u"number", QStringLiteral("no such"));
     w.run();
     EXPECT_EQ(said(), QStringList{QStringLiteral("没有符合条件的记录。")});
 }
@@ -210,14 +210,14 @@ TEST_P(NumberFindTest, StockConditionsMatchExactlyOrLiterally)
 TEST_P(NumberFindTest, SaveWritesEachEditedRemarkToItsOwnLine)
 {
     shop();
-    TFNumber_find_repertory w(app->ctx);
+    TFReport w(app->ctx, numberStockReport());
     w.show();
     untickAll(w);
     w.save();
     EXPECT_EQ(said(), QStringList{QStringLiteral("没有项目。")});
     app->dialogs.asked.clear();
 
-    setFilter(w, StockNumber, QStringLiteral("13900000004"));
+    setFilter(w, u"number", QStringLiteral("13900000004"));
     w.run();
     ASSERT_EQ(w.summary->recordCount(), 2);
     // Only the remark can be edited.
@@ -251,9 +251,9 @@ TEST_P(NumberFindTest, SaveWritesEachEditedRemarkToItsOwnLine)
 
 TEST_P(NumberFindTest, StockChoicesAreReadAgainOnEntry)
 {
-    TFNumber_find_repertory w(app->ctx);
+    TFReport w(app->ctx, numberStockReport());
     w.show();
-    QComboBox *types = w.filterWidgets[StockType].combo, *stores = w.filterWidgets[StockStorehouse].combo;
+    QComboBox *types = w.filter(u"type")->combo, *stores = w.filter(u"store")->combo;
     types->setCurrentText(QStringLiteral("联通"));
     db().exec(QStringLiteral("INSERT INTO NumberType(NumberType, Remark) VALUES('电信','')"));
     db().exec(QStringLiteral("INSERT INTO Storehouse(StorehouseID, StorehouseName) VALUES(9,'三店')"));
@@ -276,13 +276,13 @@ TEST_P(NumberFindTest, TwoConnectionsSearchApart)
     app->scratch.openLike(other.ADOConnection1);
     AppContext ctx2{other, app->dialogs, app->settings, app->clock, {}, app->dir.path(), {}};
     {
-        TFNumber_find_repertory a(app->ctx), b(ctx2);
+        TFReport a(app->ctx, numberStockReport()), b(ctx2, numberStockReport());
         a.show();
         b.show();
         untickAll(a);
         untickAll(b);
-        setFilter(a, StockState, QStringLiteral("已销售"));
-        setFilter(b, StockStorehouse, QStringLiteral("一店二楼"));
+        setFilter(a, u"state", QStringLiteral("已销售"));
+        setFilter(b, u"store", QStringLiteral("一店二楼"));
         a.run();
         b.run();
         a.run();
@@ -296,7 +296,7 @@ TEST_P(NumberFindTest, BillSearchFindsKindsWarehousesAndSalespeople)
 {
     shop();
     struct Case {
-        QList<std::pair<int, const char *>> filters;
+        QList<std::pair<const char16_t *, const char *>> filters;
         QStringList bills; // kind:number in date order
     };
     const Case cases[] = {
@@ -305,19 +305,19 @@ TEST_P(NumberFindTest, BillSearchFindsKindsWarehousesAndSalespeople)
          {"号码入库单:R1", "号码入库单:R2", "号码入库单:R3", "号码入库单:R4", "号码入库单:R6",
           "号码报损单:L1", "号码调拨单:T1", "号码调拨单:T2", "号码销售单:S2", "号码入库单:R5",
           "号码入库单:R7", "号码调拨单:T3", "号码销售单:S1", "号码销售单:S3"}},
-        {{{BillKindLoss, ""}, {BillKindTransfer, ""}},
+        {{{u"loss", ""}, {u"transfer", ""}},
          {"号码报损单:L1", "号码调拨单:T1", "号码调拨单:T2", "号码调拨单:T3"}},
         // a salesperson searches sales only
-        {{{BillKindIn, ""}, {BillSalesperson, "李四"}}, {"号码销售单:S2", "号码销售单:S1"}},
+        {{{u"in", ""}, {u"salesperson", "李四"}}, {"号码销售单:S2", "号码销售单:S1"}},
         // the warehouse by equality; a transfer by the warehouse it left
-        {{{BillStorehouse, "一店二楼"}}, {"号码入库单:R5", "号码调拨单:T3"}},
-        {{{BillKindTransfer, ""}, {BillStorehouse, "一店"}}, {"号码调拨单:T1", "号码调拨单:T2"}},
-        {{{BillNumber, "00000005"}}, {"号码入库单:R6", "号码报损单:L1", "号码入库单:R7", "号码销售单:S3"}},
-        {{{BillSn, "SN13900000002"}}, {"号码入库单:R2", "号码调拨单:T1"}},
-        {{{BillOrder, "T"}, {BillHandler, "张"}}, {"号码调拨单:T1", "号码调拨单:T2", "号码调拨单:T3"}},
-        {{{BillOrder, "%"}}, {}},
+        {{{u"store", "一店二楼"}}, {"号码入库单:R5", "号码调拨单:T3"}},
+        {{{u"transfer", ""}, {u"store", "一店"}}, {"号码调拨单:T1", "号码调拨单:T2"}},
+        {{{u"number", "00000005"}}, {"号码入库单:R6", "号码报损单:L1", "号码入库单:R7", "号码销售单:S3"}},
+        {{{u"sn", "SN13900000002"}}, {"号码入库单:R2", "号码调拨单:T1"}},
+        {{{u"order", "T"}, {u"handler", "张"}}, {"号码调拨单:T1", "号码调拨单:T2", "号码调拨单:T3"}},
+        {{{u"order", "%"}}, {}},
     };
-    TFNumber_find_form w(app->ctx);
+    TFReport w(app->ctx, numberBillSearchReport());
     w.show();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bills.join(u' ').toStdString());
@@ -340,11 +340,11 @@ TEST_P(NumberFindTest, BillSearchDatesCoverWholeDaysAndCountLossLines)
         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     lose(QStringLiteral("L1"), day(3), One, {QStringLiteral("1"), QStringLiteral("2")});
     transfer(QStringLiteral("T1"), day(3), One, Two, {QStringLiteral("3")});
-    TFNumber_find_form w(app->ctx);
+    TFReport w(app->ctx, numberBillSearchReport());
     w.show();
     untickAll(w);
-    w.filterWidgets[BillDates].check->setChecked(true);
-    w.filterWidgets[BillDates].dates->setDates(QDate(2026, 12, 2), QDate(2026, 12, 3));
+    w.filter(u"dates")->check->setChecked(true);
+    w.filter(u"dates")->dates->setDates(QDate(2026, 12, 2), QDate(2026, 12, 3));
     w.run();
     EXPECT_EQ(rows(w, {QStringLiteral("djh"), QStringLiteral("sl"), QStringLiteral("shck"),
                        QStringLiteral("fhck")}),
@@ -369,12 +369,12 @@ TEST_P(NumberFindTest, BillDetailsShowEachKindsHeaderAndLines)
         {"号码销售单", "S1", {{"销售仓库：", "二店"}, {"摘要：", "摘要"}}, 1},
         {"号码报损单", "L1", {{"报损仓库：", "一店"}}, 1},
     };
-    TFNumber_find_form w(app->ctx);
+    TFReport w(app->ctx, numberBillSearchReport());
     w.show();
     untickAll(w);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.order);
-        setFilter(w, BillOrder, QString::fromLatin1(c.order));
+        setFilter(w, u"order", QString::fromLatin1(c.order));
         w.run();
         ASSERT_EQ(w.summary->recordCount(), 1);
         app->dialogs.onDialog([&](QDialog *d) {
@@ -402,10 +402,10 @@ TEST_P(NumberFindTest, BillDetailsShowEachKindsHeaderAndLines)
 TEST_P(NumberFindTest, GeneralSearchStatesComeFromEachRowsOwnBill)
 {
     shop();
-    TFNumber_find_currency w(app->ctx);
+    TFReport w(app->ctx, numberGeneralSearchReport());
     w.show();
     untickAll(w);
-    setFilter(w, GeneralNumber, QStringLiteral("00000005"));
+    setFilter(w, u"number", QStringLiteral("00000005"));
     w.run();
     // lost once, then bought again and sold: the sale stays 已销售
     EXPECT_EQ(rows(w, {QStringLiteral("Number"), QStringLiteral("ccck"), QStringLiteral("zt"),
@@ -413,14 +413,14 @@ TEST_P(NumberFindTest, GeneralSearchStatesComeFromEachRowsOwnBill)
               (QStringList{QStringLiteral("13900000005|一店|已报损|张三|"),
                            QStringLiteral("13900000005|二店|已销售|张三|5.00")}));
     struct Case {
-        int filter;
+        const char16_t *filter;
         const char *value;
         int rows;
     };
-    const Case cases[] = {{GeneralState, "已销售", 3},
-                          {GeneralState, "已报损", 1},
-                          {GeneralSn, "SN13900000003", 1},
-                          {GeneralType, "联通", 0}};
+    const Case cases[] = {{u"state", "已销售", 3},
+                          {u"state", "已报损", 1},
+                          {u"sn", "SN13900000003", 1},
+                          {u"type", "联通", 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
         untickAll(w);
@@ -468,7 +468,7 @@ TEST_P(NumberFindTest, StockAndStatisticsAgreeWithTheStockAfterRandomMoves)
     const QStringList names{QString(), QStringLiteral("一店"), QStringLiteral("一店二楼"),
                             QStringLiteral("二店")};
 
-    TFNumber_find_repertory w(app->ctx);
+    TFReport w(app->ctx, numberStockReport());
     w.show();
     untickAll(w);
     w.run();
@@ -489,7 +489,7 @@ TEST_P(NumberFindTest, StockAndStatisticsAgreeWithTheStockAfterRandomMoves)
     EXPECT_EQ(sold, sales);
     EXPECT_EQ(lost, losses);
 
-    TFNumber_stat_repertory stat(app->ctx);
+    TFReport stat(app->ctx, numberStockStatReport());
     stat.show();
     untickAll(stat);
     stat.run();

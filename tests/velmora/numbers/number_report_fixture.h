@@ -145,10 +145,12 @@ protected:
         }
     }
 
-    // Ticks filter i and puts text in its box (a pick list takes the item).
-    static void setFilter(TFReport &w, int i, const QString &text = {})
+    // Ticks filter `key` and puts text in its box (a pick list takes the item).
+    static void setFilter(TFReport &w, QStringView key, const QString &text = {})
     {
-        TFReport::FilterWidgets &f = w.filterWidgets[i];
+        TFReport::FilterWidgets *found = w.filter(key);
+        ASSERT_NE(found, nullptr) << key.toString().toStdString();
+        TFReport::FilterWidgets &f = *found;
         f.check->setChecked(true);
         if (f.edit)
             f.edit->setText(text);
@@ -160,7 +162,7 @@ protected:
     }
     static void untickAll(TFReport &w)
     {
-        for (TFReport::FilterWidgets &f : w.filterWidgets)
+        for (TFReport::FilterWidgets &f : w.filterWidgets())
             f.check->setChecked(false);
     }
     // The summary's rows as "field|field|..." texts, in order.

@@ -50,15 +50,15 @@ TEST_P(NumberReportPrintTest, EveryListPrintsItsRowsAndSums)
         QStringList shown;
     };
     const Case cases[] = {
-        {[this] { return new TFNumber_find_repertory(app->ctx); },
+        {[this] { return new TFReport(app->ctx, numberStockReport()); },
          {"号码库存", "13900000001", "已销售", "已报损"}},
-        {[this] { return new TFNumber_find_form(app->ctx); }, {"号码单据查找", "号码调拨单", "T1", "二店"}},
-        {[this] { return new TFNumber_find_currency(app->ctx); },
+        {[this] { return new TFReport(app->ctx, numberBillSearchReport()); }, {"号码单据查找", "号码调拨单", "T1", "二店"}},
+        {[this] { return new TFReport(app->ctx, numberGeneralSearchReport()); },
          {"号码通用查找", "13900000002", "已报损", "5.00"}},
         // 累进 2, 报损 1, 库存 0 in the sums row
-        {[this] { return new TFNumber_stat_repertory(app->ctx); },
+        {[this] { return new TFReport(app->ctx, numberStockStatReport()); },
          {"号码库存统计", "报损数", "合计\n\n\n2\n1\n1\n1\n5.00\n1\n0"}},
-        {[this] { return new TFNumber_stat_sell(app->ctx); },
+        {[this] { return new TFReport(app->ctx, numberSaleStatReport()); },
          {"号码销售统计", "仓库名称：所有仓库", "二店", "100.00"}},
     };
     for (const Case &c : cases) {
@@ -67,7 +67,7 @@ TEST_P(NumberReportPrintTest, EveryListPrintsItsRowsAndSums)
         w->show();
         untickAll(*w);
         if (w->objectName() == QStringLiteral("TFNumber_stat_sell"))
-            setFilter(*w, SaleStatByStorehouse, QStringLiteral("所有仓库"));
+            setFilter(*w, u"byStore", QStringLiteral("所有仓库"));
         w->run();
         const QString text = printed([&] { w->printSummary(); });
         for (const QString &s : c.shown)

@@ -43,7 +43,7 @@ TEST_P(NumberStatTest, StockStatisticsCountEveryMovementAndLoss)
     sell(QStringLiteral("S1"), day(3), One, numbers("1380000", 3, 1));
     lose(QStringLiteral("L1"), day(3), One, numbers("1380000", 4, 1));
     sell(QStringLiteral("S2"), day(5), OneUpstairs, numbers("1860000", 1, 1), "E2", 50, 7);
-    TFNumber_stat_repertory w(app->ctx);
+    TFReport w(app->ctx, numberStockStatReport());
     w.show();
     untickAll(w);
     w.run();
@@ -78,9 +78,9 @@ TEST_P(NumberStatTest, StockStatisticsCountEveryMovementAndLoss)
     EXPECT_EQ(data.variables.value(QStringLiteral("InAmount")), QStringLiteral("2"));
 
     // One warehouse, not every one whose name begins with it; dates cover whole days.
-    setFilter(w, StockStatStorehouse, QStringLiteral("一店"));
-    w.filterWidgets[StockStatDates].check->setChecked(true);
-    w.filterWidgets[StockStatDates].dates->setDates(QDate(2026, 12, 2), QDate(2026, 12, 3));
+    setFilter(w, u"store", QStringLiteral("一店"));
+    w.filter(u"dates")->check->setChecked(true);
+    w.filter(u"dates")->dates->setDates(QDate(2026, 12, 2), QDate(2026, 12, 3));
     w.run();
     EXPECT_EQ(rows(w, kStockStatFields), (QStringList{QStringLiteral("一店|移动|0|0|2|1|5.00|1|-4"),
                                                       QStringLiteral("一店|联通|0|0|0|0|.00|0|0")}));
@@ -90,7 +90,7 @@ TEST_P(NumberStatTest, StockStatisticsCountEveryMovementAndLoss)
 TEST_P(NumberStatTest, StockStatisticsSayWhenThereIsNothing)
 {
     db().exec(QStringLiteral("DELETE FROM NumberType"));
-    TFNumber_stat_repertory w(app->ctx);
+    TFReport w(app->ctx, numberStockStatReport());
     w.show();
     untickAll(w);
     w.run();
@@ -104,12 +104,12 @@ TEST_P(NumberStatTest, SalesStatisticsShareAllSalesByWarehouseOrSalesperson)
     buy(QStringLiteral("R2"), day(1), QStringLiteral("联通"), OneUpstairs, numbers("1860000", 1, 3));
     sell(QStringLiteral("S1"), day(2), One, numbers("1380000", 1, 2), "E2", 100, 5);
     sell(QStringLiteral("S2"), day(2), OneUpstairs, numbers("1860000", 1, 1), "E1", 200, 10);
-    TFNumber_stat_sell w(app->ctx);
+    TFReport w(app->ctx, numberSaleStatReport());
     w.show();
     untickAll(w);
     // The groupings tick one another off; one is always chosen.
-    EXPECT_TRUE(w.filterWidgets[SaleStatByStorehouse].check->isChecked());
-    setFilter(w, SaleStatByStorehouse, QStringLiteral("所有仓库"));
+    EXPECT_TRUE(w.filter(u"byStore")->check->isChecked());
+    setFilter(w, u"byStore", QStringLiteral("所有仓库"));
     w.run();
     EXPECT_EQ(rows(w, kSaleStatFields),
               (QStringList{QStringLiteral("一店|移动|2|66.67|200.00|50.00|10.00"),
@@ -117,28 +117,28 @@ TEST_P(NumberStatTest, SalesStatisticsShareAllSalesByWarehouseOrSalesperson)
     EXPECT_EQ(w.summary->field(QStringLiteral("ck_ywy")).label(), QStringLiteral("仓库名称"));
 
     struct Case {
-        int filter;
+        const char16_t *filter;
         const char *value;
         QStringList rows;
         const char *groupCaption;
     };
     const Case cases[] = {
         // the warehouse itself; the shares stay shares of all sales
-        {SaleStatByStorehouse, "一店", {"一店|移动|2|66.67|200.00|50.00|10.00"}, "仓库名称"},
-        {SaleStatByClerk,
+        {u"byStore", "一店", {"一店|移动|2|66.67|200.00|50.00|10.00"}, "仓库名称"},
+        {u"byClerk",
          "所有业务员",
          {"张三|联通|1|33.33|200.00|50.00|10.00", "李四|移动|2|66.67|200.00|50.00|10.00"},
          "业务员"},
-        {SaleStatByClerk, "李四", {"李四|移动|2|66.67|200.00|50.00|10.00"}, "业务员"},
-        {SaleStatType, "联通", {"一店二楼|联通|1|33.33|200.00|50.00|10.00"}, "仓库名称"},
+        {u"byClerk", "李四", {"李四|移动|2|66.67|200.00|50.00|10.00"}, "业务员"},
+        {u"type", "联通", {"一店二楼|联通|1|33.33|200.00|50.00|10.00"}, "仓库名称"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
         untickAll(w);
-        setFilter(w, SaleStatByStorehouse, QStringLiteral("所有仓库"));
+        setFilter(w, u"byStore", QStringLiteral("所有仓库"));
         setFilter(w, c.filter, QString::fromUtf8(c.value));
-        if (c.filter == SaleStatByClerk) {
-            EXPECT_FALSE(w.filterWidgets[SaleStatByStorehouse].check->isChecked());
+        if (QStringView(c.filter) == u"byClerk") {
+            EXPECT_FALSE(w.filter(u"byStore")->check->isChecked());
         }
         w.run();
         EXPECT_EQ(rows(w, kSaleStatFields), c.rows);
@@ -152,9 +152,9 @@ TEST_P(NumberStatTest, SalesStatisticsShareAllSalesByWarehouseOrSalesperson)
 
     // Outside the dates there is nothing.
     untickAll(w);
-    w.filterWidgets[SaleStatByStorehouse].check->setChecked(true);
-    w.filterWidgets[SaleStatDates].check->setChecked(true);
-    w.filterWidgets[SaleStatDates].dates->setDates(QDate(2026, 12, 3), QDate(2026, 12, 9));
+    w.filter(u"byStore")->check->setChecked(true);
+    w.filter(u"dates")->check->setChecked(true);
+    w.filter(u"dates")->dates->setDates(QDate(2026, 12, 3), QDate(2026, 12, 9));
     w.run();
     EXPECT_EQ(said(), QStringList{QStringLiteral("没有符合条件的数据。")});
 }
@@ -165,27 +165,27 @@ TEST_P(NumberStatTest, SalesStatisticsOpenOnAllAndEnterMovesPastTheChecks)
     buy(QStringLiteral("R2"), day(1), QStringLiteral("联通"), OneUpstairs, numbers("1860000", 1, 1));
     sell(QStringLiteral("S1"), day(2), One, numbers("1380000", 1, 1), "E2");
     sell(QStringLiteral("S2"), day(2), OneUpstairs, numbers("1860000", 1, 1), "E1");
-    TFNumber_stat_sell w(app->ctx);
+    TFReport w(app->ctx, numberSaleStatReport());
     w.show();
-    EXPECT_EQ(w.filterWidgets[SaleStatByStorehouse].combo->currentText(), QStringLiteral("所有仓库"));
-    EXPECT_EQ(w.filterWidgets[SaleStatByClerk].combo->currentText(), QStringLiteral("所有业务员"));
+    EXPECT_EQ(w.filter(u"byStore")->combo->currentText(), QStringLiteral("所有仓库"));
+    EXPECT_EQ(w.filter(u"byClerk")->combo->currentText(), QStringLiteral("所有业务员"));
     // As opened (bar the dates) every warehouse's sales are counted.
-    w.filterWidgets[SaleStatDates].check->setChecked(false);
+    w.filter(u"dates")->check->setChecked(false);
     w.run();
     EXPECT_EQ(rows(w, {QStringLiteral("ck_ywy"), QStringLiteral("sl")}),
               (QStringList{QStringLiteral("一店|1"), QStringLiteral("一店二楼|1")}));
 
     // Enter on a check box moves on and leaves the box as it was; on 统计 it runs.
-    for (int i : {int(SaleStatDates), int(SaleStatType), int(SaleStatByStorehouse), int(SaleStatByClerk)}) {
-        SCOPED_TRACE(i);
-        QCheckBox *check = w.filterWidgets[i].check;
+    for (const char16_t *key : {u"dates", u"type", u"byStore", u"byClerk"}) {
+        SCOPED_TRACE(QStringView(key).toString().toStdString());
+        QCheckBox *check = w.filter(key)->check;
         const bool was = check->isChecked();
         focusOn(check);
         QTest::keyClick(check, Qt::Key_Return);
         EXPECT_EQ(check->isChecked(), was);
         EXPECT_NE(QApplication::focusWidget(), check);
     }
-    EXPECT_TRUE(w.filterWidgets[SaleStatByStorehouse].check->isChecked());
+    EXPECT_TRUE(w.filter(u"byStore")->check->isChecked());
     w.summary->close();
     focusOn(w.StatButton);
     QTest::keyClick(w.StatButton, Qt::Key_Return);
@@ -196,10 +196,10 @@ TEST_P(NumberStatTest, SalesSharesAreZeroOnAZeroTotal)
 {
     buy(QStringLiteral("R1"), day(1), QStringLiteral("移动"), One, numbers("1380000", 1, 2));
     sell(QStringLiteral("S1"), day(2), One, numbers("1380000", 1, 2), "E2", 0, 0);
-    TFNumber_stat_sell w(app->ctx);
+    TFReport w(app->ctx, numberSaleStatReport());
     w.show();
     untickAll(w);
-    setFilter(w, SaleStatByStorehouse, QStringLiteral("所有仓库"));
+    setFilter(w, u"byStore", QStringLiteral("所有仓库"));
     w.run();
     EXPECT_EQ(rows(w, kSaleStatFields), QStringList{QStringLiteral("一店|移动|2|100.00|.00|.00|.00")});
 }

@@ -72,12 +72,12 @@ TEST_P(MoneyReportTest, ItemTotalsIncludeTheWholeLastDayAndTheDetailFollowsTheRo
     income(QStringLiteral("Q0"), QDateTime(day.addDays(-1), QTime(18, 0)), {{QStringLiteral("返利"), QStringLiteral("7")}});
     income(QStringLiteral("C1"), QDateTime(day, QTime(9, 0)), {{QStringLiteral("房租"), QStringLiteral("99")}}, 13);
 
-    TFStat_other_earning w(app->ctx);
+    TFReport w(app->ctx, otherEarningReport());
     w.show();
     EXPECT_EQ(w.PageControl1->tabText(0), QStringLiteral("其它收入统计表"));
     EXPECT_EQ(w.PageControl1->tabText(1), QStringLiteral("其它收入统计图"));
     EXPECT_EQ(w.PageControl1->tabText(2), QStringLiteral("其它收入明细"));
-    EXPECT_EQ(w.filterWidgets[0].combo->count(), 2); // income items only
+    EXPECT_EQ(w.filter(u"item")->combo->count(), 2); // income items only
     w.run();
     EXPECT_EQ(summary(w), (QList<std::pair<QString, QString>>{{QStringLiteral("返利"), QStringLiteral("1,225.50")},
                                                               {QStringLiteral("租金收入"), QStringLiteral("10.00")}}));
@@ -107,7 +107,7 @@ TEST_P(MoneyReportTest, ItemTotalsIncludeTheWholeLastDayAndTheDetailFollowsTheRo
     EXPECT_TRUE(printed.contains(QStringLiteral("O'Neil"))) << printed.toStdString();
 
     // Unticked date: every day, the detail unlimited too.
-    w.filterWidgets[1].dates->setTicked(false);
+    w.filter(u"dates")->dates->setTicked(false);
     w.run();
     EXPECT_EQ(summary(w).first().second, QStringLiteral("1,232.50"));
     EXPECT_EQ(detailNumbers(w), (QStringList{QStringLiteral("Q0"), QStringLiteral("Q1"), QStringLiteral("Q2")}));
@@ -120,7 +120,7 @@ TEST_P(MoneyReportTest, TwelveItemsChartInPagesOfFive)
         app->db().exec(QStringLiteral("INSERT INTO CostItem(ItemTypeID, ItemName) VALUES(0,:n)"), {{QStringLiteral("n"), item}});
         income(QStringLiteral("I%1").arg(i), today, {{item, QString::number(i)}});
     }
-    TFStat_other_earning w(app->ctx);
+    TFReport w(app->ctx, otherEarningReport());
     w.show();
     w.run();
     w.groupingButtons[1]->click();
@@ -139,36 +139,36 @@ TEST_P(MoneyReportTest, FiltersPartnerByNameOrElseByNumberAndAccountAndClerk)
 {
     income(QStringLiteral("Q1"), today, {{QStringLiteral("返利"), QStringLiteral("5")}}, 12, QStringLiteral("K1"));
     income(QStringLiteral("Q2"), today, {{QStringLiteral("返利"), QStringLiteral("7")}}, 12, QStringLiteral("K2"));
-    TFStat_other_earning w(app->ctx);
+    TFReport w(app->ctx, otherEarningReport());
     w.show();
-    w.filterWidgets[2].check->setChecked(true);
+    w.filter(u"partner")->check->setChecked(true);
     const struct {
         const char *typed;
         const char *total;
     } cases[] = {{"neil", "5.00"}, {"K2", "7.00"}, {"%_", "7.00"}, {"'", "5.00"}};
     for (const auto &c : cases) {
-        w.filterWidgets[2].edit->setText(QString::fromUtf8(c.typed));
+        w.filter(u"partner")->edit->setText(QString::fromUtf8(c.typed));
         w.run();
         ASSERT_EQ(w.summary->recordCount(), 1) << c.typed;
         EXPECT_EQ(w.summary->displayText(0, w.summary->fieldIndex(QStringLiteral("Cost"))), QString::fromUtf8(c.total))
             << c.typed;
     }
     for (const QString &hostile : {QStringLiteral("x'\\%"), QString(10000, QLatin1Char('y'))}) {
-        w.filterWidgets[2].edit->setText(hostile);
+        w.filter(u"partner")->edit->setText(hostile);
         w.run();
         EXPECT_TRUE(w.summary->isActive());
         EXPECT_EQ(w.summary->recordCount(), 0);
     }
     EXPECT_TRUE(app->dialogs.asked.isEmpty());
 
-    w.filterWidgets[2].check->setChecked(false);
-    w.filterWidgets[4].check->setChecked(true);
-    w.filterWidgets[4].combo->setCurrentText(QStringLiteral("李四"));
+    w.filter(u"partner")->check->setChecked(false);
+    w.filter(u"clerk")->check->setChecked(true);
+    w.filter(u"clerk")->combo->setCurrentText(QStringLiteral("李四"));
     w.run();
     EXPECT_EQ(w.summary->recordCount(), 0);
-    w.filterWidgets[4].combo->setCurrentText(QStringLiteral("张三"));
-    w.filterWidgets[3].check->setChecked(true);
-    w.filterWidgets[3].combo->setCurrentText(QStringLiteral("现金"));
+    w.filter(u"clerk")->combo->setCurrentText(QStringLiteral("张三"));
+    w.filter(u"account")->check->setChecked(true);
+    w.filter(u"account")->combo->setCurrentText(QStringLiteral("现金"));
     w.run();
     EXPECT_EQ(summary(w).value(0).second, QStringLiteral("12.00"));
 }
@@ -196,11 +196,7 @@ TEST_P(MoneyReportTest, TheChosenClerkCountsNotHisNamesakeAndAnEmptyPartnerIsNoC
             b.lines[0].amount = QString::fromLatin1(x.amount);
             write(b);
         }
-        std::unique_ptr<TFReport> w;
-        if (kind == 12)
-            w = std::make_unique<TFStat_other_earning>(app->ctx);
-        else
-            w = std::make_unique<TFStat_charge>(app->ctx);
+        auto w = std::make_unique<TFReport>(app->ctx, kind == 12 ? otherEarningReport() : chargeReport());
         w->show();
         auto total = [&] {
             w->run();
@@ -208,13 +204,13 @@ TEST_P(MoneyReportTest, TheChosenClerkCountsNotHisNamesakeAndAnEmptyPartnerIsNoC
                                                   : w->summary->displayText(0, w->summary->fieldIndex(QStringLiteral("Cost")));
         };
         // Ticked with an empty box: every partner.
-        w->filterWidgets[2].check->setChecked(true);
-        w->filterWidgets[2].edit->clear();
+        w->filter(u"partner")->check->setChecked(true);
+        w->filter(u"partner")->edit->clear();
         EXPECT_EQ(total(), QStringLiteral("23.00"));
-        w->filterWidgets[2].check->setChecked(false);
+        w->filter(u"partner")->check->setChecked(false);
 
-        QComboBox *clerks = w->filterWidgets[4].combo;
-        w->filterWidgets[4].check->setChecked(true);
+        QComboBox *clerks = w->filter(u"clerk")->combo;
+        w->filter(u"clerk")->check->setChecked(true);
         ASSERT_EQ(clerks->count(), 3);
         for (const auto &[index, expected] : {std::pair{0, "5.00"}, std::pair{2, "18.00"}, std::pair{1, ""}}) {
             clerks->setCurrentIndex(index);
@@ -234,7 +230,7 @@ TEST_P(MoneyReportTest, ExpensesCountOnlyExpenseBills)
 {
     income(QStringLiteral("Q1"), today, {{QStringLiteral("返利"), QStringLiteral("5")}});
     income(QStringLiteral("C1"), today, {{QStringLiteral("房租"), QStringLiteral("99")}}, 13);
-    TFStat_charge w(app->ctx);
+    TFReport w(app->ctx, chargeReport());
     w.show();
     EXPECT_EQ(w.PageControl1->tabText(2), QStringLiteral("费用明细"));
     EXPECT_EQ(w.groupingButtons[0]->text(), QStringLiteral("按支出日期"));

@@ -27,28 +27,38 @@
 namespace
 {
 
-enum { DateF, GoodsF, CategoryF, PaidF, TotalF, NumberF };
+const char16_t *const kFilterKeys[] = {u"dates", u"goods", u"category", u"paid", u"total", u"number"};
 
 ReportDef purchaseDef()
 {
     ReportDef d;
     d.objectName = QStringLiteral("TestPurchases");
     d.caption = QStringLiteral("进货");
-    d.filters = {
-        {QStringLiteral("进货日期："), ReportFilterDef::Dates, {}, QStringLiteral("B.BuyDate")},
-        {QStringLiteral("商品名称："), ReportFilterDef::Goods, {}, QStringLiteral("M.MerchandiseName")},
-        {QStringLiteral("商品类别："),
-         ReportFilterDef::Category,
-         {},
-         QStringLiteral("T.MerchandiseTypeName")},
-        {QStringLiteral("付款状态："),
-         ReportFilterDef::Radio,
-         {},
-         {},
-         {QStringLiteral("已付款"), QStringLiteral("未付款")},
-         {QStringLiteral("B.PaymentStates = 1"), QStringLiteral("B.PaymentStates = 0")}},
-        {QStringLiteral("总金额："), ReportFilterDef::Numbers, {}, QStringLiteral("B.DTotalCost")},
-        {QStringLiteral("商品编号："), ReportFilterDef::Text, {}, QStringLiteral("B.MerchandiseID")}};
+    d.filters = {{.key = QStringLiteral("dates"),
+                  .caption = QStringLiteral("进货日期："),
+                  .kind = ReportFilterDef::Dates,
+                  .column = QStringLiteral("B.BuyDate")},
+                 {.key = QStringLiteral("goods"),
+                  .caption = QStringLiteral("商品名称："),
+                  .kind = ReportFilterDef::Goods,
+                  .column = QStringLiteral("M.MerchandiseName")},
+                 {.key = QStringLiteral("category"),
+                  .caption = QStringLiteral("商品类别："),
+                  .kind = ReportFilterDef::Category,
+                  .column = QStringLiteral("T.MerchandiseTypeName")},
+                 {.key = QStringLiteral("paid"),
+                  .caption = QStringLiteral("付款状态："),
+                  .kind = ReportFilterDef::Radio,
+                  .options = {QStringLiteral("已付款"), QStringLiteral("未付款")},
+                  .optionSql = {QStringLiteral("B.PaymentStates = 1"), QStringLiteral("B.PaymentStates = 0")}},
+                 {.key = QStringLiteral("total"),
+                  .caption = QStringLiteral("总金额："),
+                  .kind = ReportFilterDef::Numbers,
+                  .column = QStringLiteral("B.DTotalCost")},
+                 {.key = QStringLiteral("number"),
+                  .caption = QStringLiteral("商品编号："),
+                  .kind = ReportFilterDef::Text,
+                  .column = QStringLiteral("B.MerchandiseID")}};
     const QList<ReportFilterDef> filters = d.filters;
     d.summary = [filters](TFData &data, const ReportFilters &f) {
         SqlParams p(data.ADOConnection1.engine());
@@ -60,8 +70,10 @@ ReportDef purchaseDef()
         sql += QStringLiteral(" ORDER BY B.OrderID");
         return Statement{sql, p.params()};
     };
-    d.summaryColumns = {{QStringLiteral("OrderID"), QStringLiteral("单据号"), false},
-                        {QStringLiteral("DTotalCost"), QStringLiteral("总金额"), true}};
+    d.summaryColumns = {{.field = QStringLiteral("OrderID"), .caption = QStringLiteral("单据号")},
+                        {.field = QStringLiteral("DTotalCost"),
+                         .caption = QStringLiteral("总金额"),
+                         .format = ColumnFormat::Amount}};
     return d;
 }
 
@@ -106,36 +118,37 @@ TEST_P(ReportFilterTest, EachFilterKindFindsRowsIgnoresEmptyAndBindsHostileText)
     const QString all = QStringLiteral("P1 P2 P3 P4");
     const QString longText(10000, QLatin1Char('y'));
     const struct {
-        int filter;
+        const char16_t *filter;
         QString typed, high; // high: the number range's second box
         int radio;
         QString found;
     } cases[] = {
-        {GoodsF, QStringLiteral("nokia"), {}, -1, QStringLiteral("P1")},
-        {GoodsF, QStringLiteral("耳机"), {}, -1, QStringLiteral("P3 P4")},
-        {GoodsF, QString(), {}, -1, all},
-        {GoodsF, QStringLiteral("O'Brien"), {}, -1, QStringLiteral("P3")},
-        {GoodsF, QStringLiteral("100%_"), {}, -1, QStringLiteral("P3")},
-        {GoodsF, QStringLiteral("x'\\%"), {}, -1, QString()},
-        {GoodsF, longText, {}, -1, QString()},
-        {CategoryF, QStringLiteral("手机"), {}, -1, QStringLiteral("P1 P2")},
-        {CategoryF, QString(), {}, -1, all},
-        {CategoryF, QStringLiteral("'; DELETE FROM BuyDetail; --"), {}, -1, QString()},
-        {NumberF, QStringLiteral("m3"), {}, -1, QStringLiteral("P3")},
-        {NumberF, QStringLiteral("_"), {}, -1, QString()},
-        {PaidF, {}, {}, 0, QStringLiteral("P1")},
-        {PaidF, {}, {}, 1, QStringLiteral("P2 P3 P4")},
-        {TotalF, QStringLiteral("100"), {}, -1, QStringLiteral("P2 P3")},
-        {TotalF, {}, QStringLiteral("250"), -1, QStringLiteral("P1 P2 P4")},
-        {TotalF, QStringLiteral("40"), QStringLiteral("250"), -1, QStringLiteral("P1 P2")},
-        {TotalF, QStringLiteral("1000.5"), QStringLiteral("1000.5"), -1, QStringLiteral("P3")},
-        {TotalF, QStringLiteral("-5"), {}, -1, all},
-        {TotalF, {}, {}, -1, all},
+        {u"goods", QStringLiteral("nokia"), {}, -1, QStringLiteral("P1")},
+        {u"goods", QStringLiteral("耳机"), {}, -1, QStringLiteral("P3 P4")},
+        {u"goods", QString(), {}, -1, all},
+        {u"goods", QStringLiteral("O'Brien"), {}, -1, QStringLiteral("P3")},
+        {u"goods", QStringLiteral("100%_"), {}, -1, QStringLiteral("P3")},
+        {u"goods", QStringLiteral("x'\\%"), {}, -1, QString()},
+        {u"goods", longText, {}, -1, QString()},
+        {u"category", QStringLiteral("手机"), {}, -1, QStringLiteral("P1 P2")},
+        {u"category", QString(), {}, -1, all},
+        {u"category", QStringLiteral("'; DELETE FROM BuyDetail; --"), {}, -1, QString()},
+        {u"number", QStringLiteral("m3"), {}, -1, QStringLiteral("P3")},
+        {u"number", QStringLiteral("_"), {}, -1, QString()},
+        {u"paid", {}, {}, 0, QStringLiteral("P1")},
+        {u"paid", {}, {}, 1, QStringLiteral("P2 P3 P4")},
+        {u"total", QStringLiteral("100"), {}, -1, QStringLiteral("P2 P3")},
+        {u"total", {}, QStringLiteral("250"), -1, QStringLiteral("P1 P2 P4")},
+        {u"total", QStringLiteral("40"), QStringLiteral("250"), -1, QStringLiteral("P1 P2")},
+        {u"total", QStringLiteral("1000.5"), QStringLiteral("1000.5"), -1, QStringLiteral("P3")},
+        {u"total", QStringLiteral("-5"), {}, -1, all},
+        {u"total", {}, {}, -1, all},
     };
     for (const auto &c : cases) {
-        for (int i = GoodsF; i <= NumberF; ++i)
-            w.filterWidgets[i].check->setChecked(i == c.filter);
-        TFReport::FilterWidgets &f = w.filterWidgets[c.filter];
+        for (const char16_t *key : kFilterKeys)
+            if (QStringView(key) != u"dates")
+                w.filter(key)->check->setChecked(QStringView(key) == c.filter);
+        TFReport::FilterWidgets &f = *w.filter(c.filter);
         if (f.edit)
             f.edit->setText(c.typed);
         if (f.low) {
@@ -145,7 +158,7 @@ TEST_P(ReportFilterTest, EachFilterKindFindsRowsIgnoresEmptyAndBindsHostileText)
         if (c.radio >= 0)
             f.radios[c.radio]->setChecked(true);
         w.run();
-        const std::string label = std::to_string(c.filter) + " " + c.typed.left(20).toStdString();
+        const std::string label = QStringView(c.filter).toString().toStdString() + " " + c.typed.left(20).toStdString();
         ASSERT_TRUE(w.summary->isActive()) << label << " " << app->dialogs.lastText().toStdString();
         EXPECT_EQ(orders(w).join(QLatin1Char(' ')), c.found) << label;
     }
@@ -153,9 +166,10 @@ TEST_P(ReportFilterTest, EachFilterKindFindsRowsIgnoresEmptyAndBindsHostileText)
     EXPECT_EQ(sqlvalue::toInt(app->db().scalar(QStringLiteral("SELECT COUNT(*) FROM BuyDetail"))), 4);
 
     // Unticked, a filter adds nothing whatever it holds.
-    w.filterWidgets[GoodsF].edit->setText(QStringLiteral("nokia"));
-    for (int i = GoodsF; i <= NumberF; ++i)
-        w.filterWidgets[i].check->setChecked(false);
+    w.filter(u"goods")->edit->setText(QStringLiteral("nokia"));
+    for (const char16_t *key : kFilterKeys)
+        if (QStringView(key) != u"dates")
+            w.filter(key)->check->setChecked(false);
     w.run();
     EXPECT_EQ(orders(w).join(QLatin1Char(' ')), all);
 }
@@ -164,18 +178,18 @@ TEST_P(ReportFilterTest, ANumberBoxWithoutACompleteNumberIsRefusedNotReadAsZero)
 {
     TFReport w(app->ctx, purchaseDef());
     w.show();
-    w.filterWidgets[TotalF].check->setChecked(true);
-    w.filterWidgets[TotalF].low->setText(QStringLiteral("100"));
+    w.filter(u"total")->check->setChecked(true);
+    w.filter(u"total")->low->setText(QStringLiteral("100"));
     w.run();
     ASSERT_EQ(orders(w), (QStringList{QStringLiteral("P2"), QStringLiteral("P3")}));
     // Pasted past the box's validator: nothing runs, the old result stays.
-    w.filterWidgets[TotalF].high->setText(QStringLiteral("1'; drop"));
+    w.filter(u"total")->high->setText(QStringLiteral("1'; drop"));
     w.run();
     ASSERT_EQ(app->dialogs.asked.size(), 1);
     EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("请输入正确的数字。"));
     EXPECT_EQ(orders(w), (QStringList{QStringLiteral("P2"), QStringLiteral("P3")}));
     // Unticked, the box is not read.
-    w.filterWidgets[TotalF].check->setChecked(false);
+    w.filter(u"total")->check->setChecked(false);
     w.run();
     EXPECT_EQ(app->dialogs.asked.size(), 1);
     EXPECT_EQ(orders(w).size(), 4);
@@ -192,17 +206,17 @@ TEST_P(ReportFilterTest, SelectButtonsFillTheGoodsNameOrItsCategory)
             EXPECT_TRUE(qobject_cast<TFSelect_commodity *>(d));
             return int(QDialog::Accepted);
         });
-    w.filterWidgets[GoodsF].pick->click();
-    w.filterWidgets[CategoryF].pick->click();
-    EXPECT_EQ(w.filterWidgets[GoodsF].edit->text(), QStringLiteral("Moto V3"));
-    EXPECT_EQ(w.filterWidgets[CategoryF].edit->text(), QStringLiteral("手机"));
+    w.filter(u"goods")->pick->click();
+    w.filter(u"category")->pick->click();
+    EXPECT_EQ(w.filter(u"goods")->edit->text(), QStringLiteral("Moto V3"));
+    EXPECT_EQ(w.filter(u"category")->edit->text(), QStringLiteral("手机"));
     // Cancel keeps the text.
     app->dialogs.onDialog([](QDialog *) { return int(QDialog::Rejected); });
-    w.filterWidgets[GoodsF].pick->click();
-    EXPECT_EQ(w.filterWidgets[GoodsF].edit->text(), QStringLiteral("Moto V3"));
+    w.filter(u"goods")->pick->click();
+    EXPECT_EQ(w.filter(u"goods")->edit->text(), QStringLiteral("Moto V3"));
 
-    w.filterWidgets[GoodsF].check->setChecked(true);
-    w.filterWidgets[CategoryF].check->setChecked(true);
+    w.filter(u"goods")->check->setChecked(true);
+    w.filter(u"category")->check->setChecked(true);
     w.run();
     EXPECT_EQ(orders(w), QStringList{QStringLiteral("P2")});
 }
@@ -311,7 +325,10 @@ TEST_P(ReportFilterTest, TypedTextMatchesAlikeInEveryWindow)
     ReportDef partners;
     partners.objectName = QStringLiteral("TestPartners");
     partners.caption = QStringLiteral("单位");
-    partners.filters = {{QStringLiteral("单位名称："), ReportFilterDef::Text, {}, QStringLiteral("ClientName")}};
+    partners.filters = {{.key = QStringLiteral("name"),
+                         .caption = QStringLiteral("单位名称："),
+                         .kind = ReportFilterDef::Text,
+                         .column = QStringLiteral("ClientName")}};
     const QList<ReportFilterDef> filters = partners.filters;
     partners.summary = [filters](TFData &data, const ReportFilters &f) {
         SqlParams p(data.ADOConnection1.engine());
@@ -319,7 +336,7 @@ TEST_P(ReportFilterTest, TypedTextMatchesAlikeInEveryWindow)
                             filterConditions(data.ADOConnection1, filters, f, p) + QStringLiteral(" ORDER BY ClientID");
         return Statement{sql, p.params()};
     };
-    partners.summaryColumns = {{QStringLiteral("ClientID"), QStringLiteral("单位编号"), false}};
+    partners.summaryColumns = {{.field = QStringLiteral("ClientID"), .caption = QStringLiteral("单位编号")}};
     TFReport report(app->ctx, partners);
     report.show();
     TFSetup_corporation list(app->ctx);
@@ -357,8 +374,8 @@ TEST_P(ReportFilterTest, TypedTextMatchesAlikeInEveryWindow)
         picker.FindButton->click();
         EXPECT_EQ(ids(picker.query), c.found) << "picker " << label;
 
-        report.filterWidgets[0].check->setChecked(true);
-        report.filterWidgets[0].edit->setText(c.typed);
+        report.filter(u"name")->check->setChecked(true);
+        report.filter(u"name")->edit->setText(c.typed);
         report.run();
         EXPECT_EQ(ids(report.summary), c.found) << "report " << label;
 

@@ -1,0 +1,67 @@
+#pragma once
+// The filter panel of a report window: the widgets of each ReportFilterDef,
+// two filters a row, the run button last; what they hold, by key; and the
+// behaviours the descriptions ask for (links between filters, exclusive
+// boxes, lists read again on entry, a change that runs the search).
+#include "report_filters.h"
+
+#include <QWidget>
+
+class DateRangeEntry;
+class NumericEdit;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+struct AppContext;
+
+class ReportPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    ReportPanel(AppContext &app, QList<ReportFilterDef> defs, const QString &runCaption, QWidget *parent);
+
+    struct FilterWidgets {
+        QString key;
+        QCheckBox *check = nullptr; // hidden, and always ticked, for a filter without a box
+        QLineEdit *edit = nullptr;
+        QComboBox *combo = nullptr;
+        QPushButton *pick = nullptr;
+        DateRangeEntry *dates = nullptr;
+        QList<QRadioButton *> radios;
+        NumericEdit *low = nullptr, *high = nullptr;
+        QSpinBox *year = nullptr;   // YearMonth
+        QComboBox *month = nullptr; // YearMonth: "01" ... "12"
+    };
+    QList<FilterWidgets> widgets; // in panel order
+    QPushButton *runButton;
+
+    const QList<ReportFilterDef> &defs() const { return defs_; }
+    // Null for a key the panel does not have.
+    FilterWidgets *filter(QStringView key);
+    ReportFilters values() const;
+    // The drop-downs' items, read once when the window is first shown.
+    void fill();
+
+signals:
+    // A filter that runs the search on change was changed.
+    void changed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void build(int i, QGridLayout *grid);
+    void fillChoice(int i); // a drop-down's items, keeping the chosen one
+    void tieExclusive();
+    void follow(int i);     // the links of filter i after a click on its box
+    void clearRadios(const FilterWidgets &w);
+    void enableList(const FilterWidgets &w, bool on);
+    void notifyOnChange(const FilterWidgets &w);
+    AppContext &app_;
+    QList<ReportFilterDef> defs_;
+    bool filled_ = false;
+};
