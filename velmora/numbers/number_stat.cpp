@@ -195,7 +195,7 @@ ReportDef numberSaleStatReport()
         f.enterPasses = true;
     ReportDef d = statistic(QStringLiteral("TFNumber_stat_sell"), QStringLiteral("号码销售统计"), filters,
                             saleStatStatement);
-    d.columnsFor = [](const ReportFilters &f) {
+    const auto columns = [](const ReportFilters &f) {
         return QList<ReportColumn>{
             {.field = QStringLiteral("ck_ywy"), .caption = groupCaption(f)},
             {.field = QStringLiteral("NumberType"), .caption = QStringLiteral("类型")},
@@ -205,7 +205,8 @@ ReportDef numberSaleStatReport()
             {.field = QStringLiteral("jeb"), .caption = QStringLiteral("占总销售额的%"), .format = ColumnFormat::Decimal},
             {.field = QStringLiteral("zfl"), .caption = QStringLiteral("总返利"), .format = ColumnFormat::Amount}};
     };
-    d.summaryColumns = d.columnsFor({});
+    d.columnsFor = [columns](TFData &, const ReportFilters &f) { return columns(f); };
+    d.summaryColumns = columns({});
     d.summaryTemplate = QStringLiteral("hmxstj");
     d.printVariables = [](ReportData &data, const DataSet &ds, const ReportFilters &f) {
         sumVariables(data, ds, {{"Sumamount", "sl"}, {"Summoney", "zje"}, {"SumCost", "zfl"}});

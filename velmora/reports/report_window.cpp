@@ -283,7 +283,7 @@ void TFReport::run()
         if (wait_)
             wait_->setProgress(percent);
     };
-    const QList<ReportColumn> columns = def_.columnsFor ? def_.columnsFor(ran_) : def_.summaryColumns;
+    const QList<ReportColumn> columns = def_.columnsFor ? def_.columnsFor(app_.data, ran_) : def_.summaryColumns;
     if (summary->isEditing())
         summary->cancel();
     if (open(*summary, def_.summary(app_.data, ran_), columns, SummaryGrid)) {

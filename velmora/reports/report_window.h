@@ -84,9 +84,9 @@ struct ReportDef {
     QString runCaption = QStringLiteral("统计");
     // Said when a run finds nothing; empty: nothing is said.
     QString emptyMessage = {};
-    // Captions that follow the filters (a column named after the chosen
-    // grouping); empty: summaryColumns.
-    std::function<QList<ReportColumn>(const ReportFilters &)> columnsFor = {};
+    // Columns that follow the filters or the database (a column named after
+    // the chosen grouping, items headed and shown as stored); empty: summaryColumns.
+    std::function<QList<ReportColumn>(TFData &, const ReportFilters &)> columnsFor = {};
     // Report variables the summary's print adds to its lines (sums, choices).
     std::function<void(ReportData &, const DataSet &summary, const ReportFilters &)> printVariables = {};
     std::optional<ReportEdits> edits = {};
