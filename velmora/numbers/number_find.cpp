@@ -299,10 +299,12 @@ ReportDef numberBillSearchReport()
                         {.field = QStringLiteral("jsr"), .caption = QStringLiteral("经手人")},
                         {.field = QStringLiteral("sl"), .caption = QStringLiteral("数量"), .format = ColumnFormat::Count}};
     d.summaryTemplate = QStringLiteral("hmdjcx");
-    d.rowAction = ReportRowAction{
-        QStringLiteral("DetailButton"), QStringLiteral("单据资料"), [](TFReport &w, const DataSet &row) {
-            showNumberBill(w.app(), &w, row.text(QStringLiteral("djlx")), row.text(QStringLiteral("djh")));
-        }};
+    d.rowButtons = {{.objectName = QStringLiteral("DetailButton"),
+                     .caption = QStringLiteral("单据资料"),
+                     .run = [](TFReport &w, const DataSet &row) {
+                         showNumberBill(w.app(), &w, row.text(QStringLiteral("djlx")), row.text(QStringLiteral("djh")));
+                     },
+                     .onDoubleClick = true}};
     return d;
 }
 

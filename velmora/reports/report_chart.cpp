@@ -43,6 +43,11 @@ void ReportChart::setLines(const QStringList &labels, const QList<double> &first
     redraw();
 }
 
+void ReportChart::setTitle(const QString &title)
+{
+    view_->chart()->setTitle(title);
+}
+
 int ReportChart::pageCount() const { return int((labels_.size() + PerPage - 1) / PerPage); }
 
 QStringList ReportChart::pageLabels() const { return labels_.mid(page_ * PerPage, PerPage); }

@@ -18,6 +18,7 @@ public:
     void setLines(const QStringList &labels, const QList<double> &first, const QList<double> &second,
                   const QString &firstName, const QString &secondName);
     void clear() { setBars({}, {}); }
+    void setTitle(const QString &title); // above the chart; empty: none
 
     int pageCount() const;
     int page() const { return page_; }

@@ -57,21 +57,26 @@ ReportFilterDef::Match matchOf(const ReportFilterDef &d)
     switch (d.kind) {
     case ReportFilterDef::Text:
     case ReportFilterDef::Goods:
+    case ReportFilterDef::GoodsNumber:
     case ReportFilterDef::Category:
         return ReportFilterDef::Contains;
     case ReportFilterDef::Choice:
         return ReportFilterDef::Equals;
+    case ReportFilterDef::Tree:
+        return ReportFilterDef::Key;
     default:
         return ReportFilterDef::ByKind;
     }
 }
 
-QString condition(Database &db, const ReportFilterDef &d, const QString &column, const ReportFilterValue &v,
+QString condition(Database *db, const ReportFilterDef &d, const QString &column, const ReportFilterValue &v,
                   SqlParams &p)
 {
     const QString text = d.trim ? v.text.trimmed() : v.text;
     if (d.kind == ReportFilterDef::Radio)
         return d.optionSql.value(v.choice);
+    if (d.kind == ReportFilterDef::Flag)
+        return d.optionSql.value(0); // a box alone: its own condition, if any
     if (d.kind == ReportFilterDef::Choice) {
         // An item of the filter's own list may carry its own condition.
         const qsizetype k = d.options.indexOf(text);
@@ -81,13 +86,15 @@ QString condition(Database &db, const ReportFilterDef &d, const QString &column,
     if (column.isEmpty())
         return {};
     switch (d.kind) {
-    case ReportFilterDef::Flag:
-        return {};
     case ReportFilterDef::Dates:
     case ReportFilterDef::YearMonth:
         return dateRangeSql(column, v.from, v.to, p);
     case ReportFilterDef::Partner:
-        return text.isEmpty() ? QString() : column + QStringLiteral(" = ") + p.bind(typedPartnerId(db, text));
+        // A partner box may instead match the name shown (match Contains).
+        if (d.match != ReportFilterDef::ByKind)
+            break;
+        return text.isEmpty() ? QString()
+                              : column + QStringLiteral(" = ") + p.bind(db ? typedPartnerId(*db, text) : text);
     case ReportFilterDef::Numbers: {
         QStringList parts;
         if (v.low)
@@ -133,7 +140,7 @@ QString filterConditions(Database &db, const QList<ReportFilterDef> &defs, const
             (!onlyKeys.isEmpty() && !onlyKeys.contains(d.key)) ||
             (!part.isEmpty() && !d.parts.isEmpty() && !d.parts.contains(part)))
             continue;
-        sql += andCondition(condition(db, d, d.column, values[d.key], p));
+        sql += andCondition(condition(&db, d, d.column, values[d.key], p));
     }
     return sql;
 }
@@ -141,10 +148,22 @@ QString filterConditions(Database &db, const QList<ReportFilterDef> &defs, const
 QString filterConditionOn(Database &db, const QList<ReportFilterDef> &defs, const ReportFilters &values,
                           SqlParams &p, QStringView key, const QString &column)
 {
+    return filterConditionOnAny(&db, defs, values, p, key, {column});
+}
+
+QString filterConditionOnAny(Database *db, const QList<ReportFilterDef> &defs, const ReportFilters &values,
+                             SqlParams &p, QStringView key, const QStringList &columns)
+{
     const ReportFilterDef *d = findFilter(defs, key);
     if (!d || !values[key].ticked)
         return {};
-    return andCondition(condition(db, *d, column, values[key], p));
+    QStringList any;
+    for (const QString &column : columns)
+        if (const QString c = condition(db, *d, column, values[key], p); !c.isEmpty())
+            any << c;
+    if (any.size() > 1)
+        return andCondition(QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+    return andCondition(any.value(0));
 }
 
 bool filtersAllowPart(const QList<ReportFilterDef> &defs, const ReportFilters &values, QStringView part)

@@ -29,11 +29,16 @@ struct ReportFilterDef {
         Numbers,   // two numeric boxes, from and to
         Flag,      // the check box alone (a kind to search)
         YearMonth, // a year and a month: that month's first to last day
+        GoodsNumber, // an edit box with 选择: the chosen goods' number
+        // No box in the panel: the node chosen in a page's category tree (its
+        // code the key, compared on `column`); the root is no condition.
+        Tree,
     };
     // The condition a ticked filter adds on `column`.
     enum Match {
         ByKind,   // text boxes Contains, Partner the typed partner's number, Choice Equals,
-                  // Dates and YearMonth the whole days, Radio its button's optionSql, Numbers from-to
+                  // Dates and YearMonth the whole days, Radio its button's optionSql, Numbers from-to,
+                  // Tree the node's own code
         Contains, // the one contains rule (contains.h)
         Equals,   // the text as it stands
         Key,      // the chosen item's key; a name typed over the list through keyOf
@@ -49,6 +54,7 @@ struct ReportFilterDef {
         QStringList alsoTicked = {};
         QString select = {};  // ticked: this item (or radio button) of the target chosen
         bool disable = false; // ticked: the target's list greyed out; unticked: enabled again
+        bool tick = false;    // the target's box ticked and unticked with this one (全选)
     };
 
     QString key = {};     // "item", "dates": short ASCII, unique in its panel
@@ -64,7 +70,7 @@ struct ReportFilterDef {
     // Radio: the buttons' captions; Choice: items after those of fillSql.
     QStringList options = {};
     // Each option's own condition, in place of the match (empty: none, as
-    // 所有仓库 is no condition).
+    // 所有仓库 is no condition); a Flag's one, its condition when ticked.
     QStringList optionSql = {};
     // Key: a scalar statement giving the key of a typed name, "%1" its bound mark.
     QString keyOf = {};
@@ -81,6 +87,9 @@ struct ReportFilterDef {
     bool clearOnUntick = false; // Radio: unticked, no button chosen; ticked again, the first
     bool refillOnEntry = false; // Choice: the items are read again each time the box is entered
     QString initialChoice = {}; // Choice: the item shown when first filled (所有仓库); empty: the first
+    // Choice: text may be typed; on leaving the box it becomes this scalar
+    // statement's answer ("%1" the typed text's bound mark), or nothing.
+    QString resolveSql = {};
     QList<Link> onTick = {};
     bool runOnChange = false; // a change of the filter runs the search
     bool enterPasses = false; // Enter on the box moves to the next control instead of ticking it
@@ -125,6 +134,11 @@ QString filterConditions(Database &db, const QList<ReportFilterDef> &defs, const
 // part's date, a subquery's alias); " and (...)" or nothing.
 QString filterConditionOn(Database &db, const QList<ReportFilterDef> &defs, const ReportFilters &values,
                           SqlParams &p, QStringView key, const QString &column);
+// The condition of filter `key` on any of several columns (a transfer's two
+// warehouses); db may be null where no filter looks a typed partner up, the
+// text then compared as typed.
+QString filterConditionOnAny(Database *db, const QList<ReportFilterDef> &defs, const ReportFilters &values,
+                             SqlParams &p, QStringView key, const QStringList &columns);
 // False when a ticked filter that names its parts leaves `part` out.
 bool filtersAllowPart(const QList<ReportFilterDef> &defs, const ReportFilters &values, QStringView part);
 

@@ -60,16 +60,55 @@ ReportPanel::ReportPanel(AppContext &app, QList<ReportFilterDef> defs, const QSt
             notifyOnChange(w);
     }
     runButton = makeButton(this, QStringLiteral("StatButton"), runCaption);
-    grid->addWidget(runButton, int(defs_.size() + 1) / 2, 5);
+    grid->addWidget(runButton, column_ == 0 ? row_ : row_ + 1, 5);
 }
 
-void ReportPanel::build(int i, QGridLayout *grid)
+std::pair<QGridLayout *, std::pair<int, int>> ReportPanel::place(int i, QGridLayout *grid)
+{
+    const auto isBox = [this](int k) { return k < defs_.size() && defs_.at(k).kind == ReportFilterDef::Flag; };
+    if (isBox(i) && boxes_ && (i == 0 || isBox(i - 1))) {
+        const int k = boxesUsed_++;
+        return {boxes_, {k / 8, k % 8}};
+    }
+    boxes_ = nullptr;
+    int run = 0;
+    while (isBox(i + run))
+        ++run;
+    if (run > 4) {
+        if (column_ != 0)
+            ++row_;
+        auto *box = new QWidget(this);
+        boxes_ = new QGridLayout(box);
+        boxes_->setContentsMargins(0, 0, 0, 0);
+        grid->addWidget(box, row_++, 0, 1, 6);
+        column_ = 0;
+        boxesUsed_ = 1;
+        return {boxes_, {0, 0}};
+    }
+    const std::pair<int, int> at{row_, column_ * 3};
+    if (++column_ == 2) {
+        column_ = 0;
+        ++row_;
+    }
+    return {grid, at};
+}
+
+void ReportPanel::build(int i, QGridLayout *panelGrid)
 {
     const ReportFilterDef &f = defs_.at(i);
     FilterWidgets w;
     w.key = f.key;
-    const int r = i / 2, col = (i % 2) * 3;
     const QString n = QString::number(i + 1);
+    if (f.kind == ReportFilterDef::Tree) {
+        // Its value is the page's tree; the box only keeps the panel's order.
+        w.check = new QCheckBox(this);
+        w.check->setObjectName(QStringLiteral("CheckBox") + n);
+        w.check->hide();
+        widgets << w;
+        return;
+    }
+    const auto [grid, at] = place(i, panelGrid);
+    const auto [r, col] = at;
     const QDate today = app_.clock.now().date();
     if (f.kind == ReportFilterDef::Dates) {
         w.dates = new DateRangeEntry(f.caption, today, this);
@@ -93,6 +132,10 @@ void ReportPanel::build(int i, QGridLayout *grid)
         w.combo->setObjectName(QStringLiteral("ComboBox") + n);
         if (f.refillOnEntry)
             w.combo->installEventFilter(this);
+        if (!f.resolveSql.isEmpty()) {
+            w.combo->setEditable(true);
+            connect(w.combo->lineEdit(), &QLineEdit::editingFinished, this, [this, i] { resolve(i); });
+        }
         grid->addWidget(w.combo, r, col + 1);
         break;
     case ReportFilterDef::Radio: {
@@ -147,7 +190,7 @@ void ReportPanel::build(int i, QGridLayout *grid)
         grid->addWidget(w.edit, r, col + 1);
     }
     if (f.kind == ReportFilterDef::Partner || f.kind == ReportFilterDef::Goods ||
-        f.kind == ReportFilterDef::Category) {
+        f.kind == ReportFilterDef::GoodsNumber || f.kind == ReportFilterDef::Category) {
         w.pick = makeButton(this, QStringLiteral("SelectButton") + n, QStringLiteral("选择"));
         grid->addWidget(w.pick, r, col + 2);
         QLineEdit *edit = w.edit;
@@ -158,8 +201,9 @@ void ReportPanel::build(int i, QGridLayout *grid)
                 if (PickPartner(app_, this, id, name))
                     edit->setText(name);
             } else if (PickGoods(app_, this)) {
-                edit->setText(kind == ReportFilterDef::Goods ? app_.vars.SelMerchandiseName
-                                                             : app_.vars.SelMerchandiseTypeName);
+                edit->setText(kind == ReportFilterDef::Goods         ? app_.vars.SelMerchandiseName
+                              : kind == ReportFilterDef::GoodsNumber ? app_.vars.SelMerchandiseID
+                                                                     : app_.vars.SelMerchandiseTypeName);
             }
         });
     }
@@ -308,7 +352,23 @@ void ReportPanel::follow(int i)
         }
         if (l.disable)
             enableList(*t, !on);
+        if (l.tick)
+            t->check->setChecked(on);
     }
+}
+
+void ReportPanel::resolve(int i)
+{
+    QComboBox *c = widgets.at(i).combo;
+    QString found;
+    try {
+        found = sqlvalue::toString(app_.data.ADOConnection1.scalar(defs_.at(i).resolveSql.arg(QStringLiteral(":t")),
+                                                                   {{QStringLiteral("t"), c->currentText()}}));
+    } catch (const DbError &err) {
+        app_.dialogs.error(this, err.message());
+        return;
+    }
+    c->setEditText(found);
 }
 
 void ReportPanel::enableList(const FilterWidgets &w, bool on)

@@ -1,6 +1,6 @@
 #pragma once
 // The filter panel of a report window: the widgets of each ReportFilterDef,
-// two filters a row, the run button last; what they hold, by key; and the
+// two filters a row (a long run of boxes alone eight a line), the run button last; what they hold, by key; and the
 // behaviours the descriptions ask for (links between filters, exclusive
 // boxes, lists read again on entry, a change that runs the search).
 #include "report_filters.h"
@@ -55,6 +55,10 @@ protected:
 
 private:
     void build(int i, QGridLayout *grid);
+    // The next place for a filter, two a row; a long run of boxes alone (a
+    // list of kinds) gets a row of its own, eight boxes a line.
+    std::pair<QGridLayout *, std::pair<int, int>> place(int i, QGridLayout *grid);
+    void resolve(int i); // a typed name replaced by the one its statement finds
     void fillChoice(int i); // a drop-down's items, keeping the chosen one
     void tieExclusive();
     void follow(int i);     // the links of filter i after a click on its box
@@ -64,4 +68,7 @@ private:
     AppContext &app_;
     QList<ReportFilterDef> defs_;
     bool filled_ = false;
+    int row_ = 0, column_ = 0;          // the next place in the panel's grid
+    QGridLayout *boxes_ = nullptr;      // the row of a long run of boxes
+    int boxesUsed_ = 0;
 };

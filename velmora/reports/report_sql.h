@@ -8,6 +8,12 @@
 
 class DataSet;
 
+// A statement with its values bound; an empty text is nothing to run.
+struct Statement {
+    QString sql;
+    Params params;
+};
+
 class SqlParams {
 public:
     explicit SqlParams(Engine engine = Engine::SQLite) : engine(engine) {}

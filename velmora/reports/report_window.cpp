@@ -3,20 +3,18 @@
 #include "app_context.h"
 #include "dataset.h"
 #include "dbgrid.h"
-#include "dialogs.h"
 #include "excel_export.h"
 #include "keys.h"
 #include "list_window.h"
+#include "numeric_edit.h"
+#include "print_grid.h"
 #include "report_chart.h"
 #include "report_preview.h"
-#include "report_sql.h"
 #include "tfdata.h"
 #include "wait_dialog.h"
-#include "widgets.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -24,50 +22,6 @@
 #include <QVBoxLayout>
 #include <climits>
 #include <memory>
-
-namespace
-{
-
-// The column's format on the data set: kind, display format.
-void showInFormat(DataSet &ds, const ReportColumn &c)
-{
-    switch (c.format) {
-    case ColumnFormat::Text:
-        break;
-    case ColumnFormat::Amount:
-    case ColumnFormat::Decimal:
-        showAsMoney(ds, {c.field});
-        break;
-    case ColumnFormat::Total:
-    case ColumnFormat::Price:
-        showAsMoney(ds, {c.field}, QStringLiteral("#,###,##0.00"));
-        break;
-    case ColumnFormat::Percent:
-        showAsMoney(ds, {c.field}, QStringLiteral("0.00"));
-        break;
-    case ColumnFormat::Count:
-        if (ds.hasField(c.field))
-            ds.field(c.field).kind = ColumnKind::Int;
-        break;
-    case ColumnFormat::Date:
-        showAsDateTime(ds, {c.field}, QStringLiteral("yyyy-MM-dd"));
-        break;
-    }
-}
-
-DBGrid *reportGrid(QWidget *parent, const QString &name, DataSet *ds)
-{
-    ListWindow::addLineNumbers(*ds);
-    auto *g = new DBGrid(parent);
-    g->setObjectName(name);
-    g->setDataSet(ds);
-    g->setReadOnly(true);
-    g->setRowSelect(true);
-    g->setFooterVisible(true);
-    return g;
-}
-
-} // namespace
 
 std::function<Statement(TFData &, const ReportFilters &)> overFilters(const QList<ReportFilterDef> &defs,
                                                                      FilterStatement build)
@@ -90,188 +44,153 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     outer->addWidget(PageControl1, 1);
-
-    summary = new DataSet(&app.data.ADOConnection1, this);
-    detail = new DataSet(&app.data.ADOConnection1, this);
     chartQuery = new DataSet(&app.data.ADOConnection1, this);
-    for (DataSet *ds : {summary, detail, chartQuery})
-        ds->setReadOnly(true);
+    chartQuery->setReadOnly(true);
 
-    auto page = [this](const QString &caption, QWidget *body, QList<QPushButton *> buttons) {
-        auto *w = new QWidget(PageControl1);
-        auto *v = new QVBoxLayout(w);
-        body->setParent(w);
-        v->addWidget(body, 1);
-        auto *row = new QHBoxLayout;
-        row->addStretch();
-        for (QPushButton *b : buttons) {
-            b->setParent(w);
-            row->addWidget(b);
+    const QList<ReportPage> pages = def_.pages.isEmpty() ? defaultPages(def_) : def_.pages;
+    for (const ReportPage &p : pages)
+        buildPage(p);
+    if (grids_.isEmpty()) // a window lists something, if only nothing
+        buildPage({.kind = PageKind::List});
+    summary = grids_.first().ds;
+    SummaryGrid = grids_.first().grid;
+    for (const Grid &g : grids_)
+        if (g.master >= 0 && !detail) {
+            detail = g.ds;
+            DetailGrid = g.grid;
         }
-        v->addLayout(row);
-        PageControl1->addTab(w, caption);
-    };
-    SummaryGrid = reportGrid(this, QStringLiteral("DBGridEh1"), summary);
-    QPushButton *print1 = makeButton(this, QStringLiteral("PrintButton1"), QStringLiteral("打印"));
-    QPushButton *export1 = makeButton(this, QStringLiteral("ExportButton1"), QStringLiteral("导出"));
-    QList<QPushButton *> summaryButtons;
-    if (def_.rowAction)
-        summaryButtons << (RowButton = makeButton(this, def_.rowAction->objectName, def_.rowAction->caption));
-    summaryButtons << print1;
-    if (def_.edits) {
-        SaveButton = makeButton(this, QStringLiteral("SaveButton"), QStringLiteral("保存"));
-        summaryButtons << SaveButton;
-        summary->setReadOnly(false);
-        summary->setBatchMode(true);
-        summary->setUpdateTable(def_.edits->table, def_.edits->keys, def_.edits->columns);
-        SummaryGrid->setReadOnly(false);
-        const QStringList editable = def_.edits->columns;
-        SummaryGrid->cellReadOnly = [editable](int, const QString &field) {
-            return !editable.contains(field, Qt::CaseInsensitive);
-        };
+    if (def_.pages.isEmpty()) {
+        // A one-list report shows neither the chart nor the detail page.
+        PageControl1->setTabVisible(1, !def_.groupings.isEmpty());
+        PageControl1->setTabVisible(2, bool(def_.detail));
     }
-    summaryButtons << export1;
-    page(def_.pageCaptions[0], SummaryGrid, summaryButtons);
-
-    Chart = new ReportChart(this);
-    auto *chartPage = new QWidget(this);
-    auto *cv = new QVBoxLayout(chartPage);
-    cv->setContentsMargins(0, 0, 0, 0);
-    cv->addWidget(Chart, 1);
-    auto *radios = new QHBoxLayout;
-    auto *group = new QButtonGroup(chartPage);
-    for (int i = 0; i < def_.groupings.size(); ++i) {
-        auto *r = new QRadioButton(def_.groupings.at(i).caption, chartPage);
-        r->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
-        group->addButton(r, i);
-        radios->addWidget(r);
-        groupingButtons << r;
-    }
-    radios->addStretch();
-    cv->addLayout(radios);
-    PriorButton = makeButton(this, QStringLiteral("PriorButton"), QStringLiteral("上一页"));
-    NextButton = makeButton(this, QStringLiteral("NextButton"), QStringLiteral("下一页"));
-    page(def_.pageCaptions[1], chartPage, {PriorButton, NextButton});
-
-    DetailGrid = reportGrid(this, QStringLiteral("DBGridEh2"), detail);
-    QPushButton *print2 = makeButton(this, QStringLiteral("PrintButton2"), QStringLiteral("打印"));
-    QPushButton *export2 = makeButton(this, QStringLiteral("ExportButton2"), QStringLiteral("导出"));
-    page(def_.pageCaptions[2], DetailGrid, {print2, export2});
-    // A one-list report shows neither the chart nor the detail page.
-    PageControl1->setTabVisible(1, !def_.groupings.isEmpty());
-    PageControl1->setTabVisible(2, bool(def_.detail));
-    PageControl1->tabBar()->setVisible(!def_.groupings.isEmpty() || def_.detail);
+    int shown = 0;
+    for (int i = 0; i < PageControl1->count(); ++i)
+        shown += PageControl1->isTabVisible(i) ? 1 : 0;
+    PageControl1->tabBar()->setVisible(shown > 1);
 
     connect(StatButton, &QPushButton::clicked, this, &TFReport::run);
     connect(Panel, &ReportPanel::changed, this, &TFReport::run);
-    connect(print1, &QPushButton::clicked, this, [this] { printSummary(); });
-    if (SaveButton)
-        connect(SaveButton, &QPushButton::clicked, this, &TFReport::save);
-    if (RowButton) {
-        connect(RowButton, &QPushButton::clicked, this, &TFReport::runRowAction);
-        connect(SummaryGrid, &DBGrid::cellDoubleClicked, this, [this](const QString &) { runRowAction(); });
-    }
-    connect(export1, &QPushButton::clicked, this, &TFReport::exportList);
-    connect(print2, &QPushButton::clicked, this, &TFReport::printDetail);
-    connect(export2, &QPushButton::clicked, this, &TFReport::exportDetail);
-    connect(PriorButton, &QPushButton::clicked, Chart, &ReportChart::priorPage);
-    connect(NextButton, &QPushButton::clicked, Chart, &ReportChart::nextPage);
-    connect(group, &QButtonGroup::idClicked, this, &TFReport::showChart);
-    connect(summary, &DataSet::currentChanged, this, [this](int) { refreshDetail(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TFReport::pageOpened);
 
     FormKeys *keys = FormKeys::install(this);
     keys->bindCtrl(Qt::Key_F, [this] { run(); });
-    keys->bindCtrl(Qt::Key_E, [this] { exportList(); });
+    keys->bindCtrl(Qt::Key_E, [this] { exportPage(keyPage(def_.exportKey)); });
     keys->bindCtrl(Qt::Key_P, [this] { print(); });
     if (SaveButton)
         keys->bindCtrl(Qt::Key_S, [this] { save(); });
     for (int i = 0; i < def_.filters.size(); ++i)
         if (def_.filters.at(i).enterPasses)
             keys->bindEnter(Panel->widgets.at(i).check, [this] { focusNextChild(); });
-    keys->bindCtrl(Qt::Key_Left, [this] {
-        if (PageControl1->currentIndex() == 1)
-            Chart->priorPage();
-    });
-    keys->bindCtrl(Qt::Key_Right, [this] {
-        if (PageControl1->currentIndex() == 1)
-            Chart->nextPage();
-    });
+    for (int p = 0; p < pages_.size(); ++p)
+        for (int b = 0; b < pages_.at(p).def.rowButtons.size(); ++b)
+            if (const Qt::Key key = pages_.at(p).def.rowButtons.at(b).ctrlKey; key != Qt::Key_unknown)
+                keys->bindCtrl(key, [this, p, b] { runRowButtonAt(p, b); });
+    if (Chart) {
+        keys->bindCtrl(Qt::Key_Left, [this] {
+            if (pages_.value(PageControl1->currentIndex()).def.kind == PageKind::Chart)
+                Chart->priorPage();
+        });
+        keys->bindCtrl(Qt::Key_Right, [this] {
+            if (pages_.value(PageControl1->currentIndex()).def.kind == PageKind::Chart)
+                Chart->nextPage();
+        });
+    }
 }
+
+TFReport::~TFReport() = default;
 
 void TFReport::setFullRights(bool on)
 {
-    if (!SaveButton)
-        return;
-    SaveButton->setEnabled(on);
-    SummaryGrid->setReadOnly(!on);
+    fullRights_ = on;
+    if (SaveButton) {
+        SaveButton->setEnabled(on);
+        for (const Grid &g : grids_)
+            if (g.def.edits)
+                g.grid->setReadOnly(!on);
+    }
+    for (int p = 0; p < pages_.size(); ++p)
+        updateButtons(p);
 }
 
 void TFReport::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     Panel->fill();
+    for (const Page &p : pages_)
+        if (p.panel)
+            p.panel->fill();
+    if (opened_)
+        return;
+    opened_ = true;
+    try {
+        for (Page &p : pages_)
+            if (p.tree)
+                p.tree->build();
+    } catch (const DbError &err) {
+        app_.dialogs.error(this, err.message());
+    }
+    if (def_.onOpening.action)
+        def_.onOpening.action(*this);
+    if (def_.onOpening.runSearch)
+        search(true);
 }
 
 ReportFilters TFReport::filters() const
 {
-    return Panel->values();
+    ReportFilters f = Panel->values();
+    for (const Page &p : pages_) {
+        if (!p.tree)
+            continue;
+        // The root is every category; a ticked category box says it instead.
+        ReportFilterValue v;
+        QTreeWidgetItem *node = p.tree->currentItem();
+        v.ticked = node && node != p.tree->rootItem() &&
+                   (p.def.tree.yieldsTo.isEmpty() || !f[p.def.tree.yieldsTo].ticked);
+        if (node) {
+            v.key = p.tree->currentCode();
+            v.text = node->text(0);
+        }
+        f.insert(p.def.tree.filter, v);
+    }
+    return f;
 }
 
-bool TFReport::open(DataSet &ds, const Statement &st, const QList<ReportColumn> &columns, DBGrid *grid)
+ReportPanel::FilterWidgets *TFReport::filter(QStringView key)
 {
-    ds.close();
-    ds.setSql(st.sql);
-    ds.clearParams();
-    for (const Param &p : st.params)
-        ds.setParam(p.name, p.value);
-    try {
-        ds.open();
-    } catch (const DbError &e) {
-        // Said, never shown as an empty result.
-        ds.close();
-        if (wait_)
-            wait_->finish();
-        app_.dialogs.error(this, e.message());
-        return false;
-    }
-    if (!grid)
-        return true;
-    QList<QPair<QString, QString>> labels{{QStringLiteral("LineID"), QStringLiteral("行号")}};
-    QStringList sums;
-    for (const ReportColumn &c : columns) {
-        labels << qMakePair(c.field, c.caption);
-        showInFormat(ds, c);
-        if (c.format == ColumnFormat::Amount || c.format == ColumnFormat::Count || c.format == ColumnFormat::Total)
-            sums << c.field;
-    }
-    ListWindow::showColumns(ds, grid, labels);
-    grid->setSumFields(sums);
-    grid->refreshFooter();
-    // Widths in the order shown, 行号 first.
-    bool widths = false;
-    for (int c = 0; c < columns.size(); ++c)
-        if (columns.at(c).width > 0) {
-            grid->setColumnWidth(c + 1, columns.at(c).width);
-            widths = true;
+    if (FilterWidgets *w = Panel->filter(key))
+        return w;
+    for (const Page &p : pages_)
+        if (FilterWidgets *w = p.panel ? p.panel->filter(key) : nullptr)
+            return w;
+    return nullptr;
+}
+
+bool TFReport::numbersValid(ReportPanel *panel, const ReportFilters &f)
+{
+    for (const FilterWidgets &w : panel->widgets)
+        if (f[w.key].ticked && !f[w.key].valid) {
+            // Refused at its box, never read as 0.
+            app_.dialogs.error(this, QStringLiteral("请输入正确的数字。"));
+            (w.low->hasAcceptableInput() || w.low->text().isEmpty() ? w.high : w.low)->setFocus();
+            return false;
         }
-    if (widths)
-        grid->setColumnWidth(0, 30);
     return true;
 }
 
 void TFReport::run()
 {
+    search(false);
+}
+
+void TFReport::search(bool silent)
+{
     const ReportFilters f = filters();
-    for (const FilterWidgets &w : Panel->widgets)
-        if (f[w.key].ticked && !f[w.key].valid) {
-            // Refused at its box, never read as 0.
-            app_.dialogs.error(this, QStringLiteral("请输入正确的数字。"));
-            (w.low->hasAcceptableInput() || w.low->text().isEmpty() ? w.high : w.low)->setFocus();
-            return;
-        }
+    if (!numbersValid(Panel, f))
+        return;
     ran_ = f;
-    detail->close();
-    Chart->clear();
+    if (Chart)
+        Chart->clear();
     std::unique_ptr<TFwait> wait;
     if (def_.wait) {
         wait = std::make_unique<TFwait>(this);
@@ -283,32 +202,56 @@ void TFReport::run()
         if (wait_)
             wait_->setProgress(percent);
     };
-    const QList<ReportColumn> columns = def_.columnsFor ? def_.columnsFor(app_.data, ran_) : def_.summaryColumns;
-    if (summary->isEditing())
-        summary->cancel();
-    if (open(*summary, def_.summary(app_.data, ran_), columns, SummaryGrid)) {
-        progress(60);
-        if (!groupingButtons.isEmpty()) {
-            groupingButtons.first()->setChecked(true);
-            showChart(0);
-        }
-        progress(80);
-        summary->first();
-        refreshDetail();
+    for (Grid &g : grids_) {
+        if (g.ds->isEditing())
+            g.ds->cancel();
+        if (g.master >= 0 && !pages_.at(g.page).panel)
+            g.ds->close(); // until its master has a row again
+    }
+    // Masters first (their details follow their rows), then the chart.
+    QList<int> opened;
+    for (int i = 0; i < grids_.size(); ++i) {
+        const Grid &g = grids_.at(i);
+        if (g.master < 0 && !pages_.at(g.page).panel && openGrid(i))
+            opened << i;
+    }
+    progress(60);
+    if (summary->isActive() && !groupingButtons.isEmpty()) {
+        groupingButtons.first()->setChecked(true);
+        showChart(0);
+    }
+    progress(80);
+    for (int i : opened) {
+        grids_.at(i).ds->first(); // the row an opened list stands on: no signal
+        masterMoved(i, true);
     }
     if (wait_)
         wait_->finish();
     wait_ = nullptr;
-    if (summary->isActive() && summary->isEmpty() && !def_.emptyMessage.isEmpty())
-        app_.dialogs.inform(this, def_.emptyMessage);
+    if (!silent && summary->isActive() && summary->isEmpty() && !def_.emptyMessage.isEmpty())
+        app_.dialogs.message(this, def_.emptyMessage, app_.dialogs.caption(), def_.emptyIcon, MsgButtons::Ok);
+}
+
+void TFReport::runPage(int page)
+{
+    Page &p = pages_[page];
+    if (!p.panel)
+        return;
+    const ReportFilters f = p.panel->values();
+    if (!numbersValid(p.panel, f))
+        return;
+    p.ran = f;
+    for (int i = 0; i < grids_.size(); ++i)
+        if (grids_.at(i).page == page)
+            openGrid(i);
 }
 
 void TFReport::showChart(int grouping)
 {
-    if (grouping < 0 || grouping >= def_.groupings.size() || !summary->isActive())
+    if (!Chart || grouping < 0 || grouping >= def_.groupings.size() || !summary->isActive())
         return;
     Chart->clear();
-    if (!open(*chartQuery, def_.groupings.at(grouping).build(app_.data, ran_), {}, nullptr))
+    if (!query(*chartQuery, def_.groupings.at(grouping).build(app_.data, ran_)))
         return;
     QStringList labels;
     QList<double> values[2];
@@ -326,76 +269,145 @@ void TFReport::showChart(int grouping)
 
 void TFReport::refreshDetail()
 {
-    if (!def_.detail || !summary->isActive() || summary->isEmpty() || summary->recNo() < 0) {
-        detail->close();
-        return;
-    }
-    open(*detail, def_.detail(app_.data, ran_, *summary), def_.detailColumns, DetailGrid);
+    masterMoved(0);
 }
 
-void TFReport::printList(const DataSet &ds, const QString &templateName, ReportData data)
+int TFReport::keyPage(KeyTarget target) const
 {
-    PrintList(app_, this, templateName, ds, std::move(data));
+    const int current = PageControl1->currentIndex();
+    if (target == KeyTarget::Summary || current < 0 || pages_.at(current).def.kind == PageKind::Chart)
+        return 0;
+    return current;
 }
 
 void TFReport::print()
 {
-    if (PageControl1->currentIndex() == 2)
-        printDetail();
+    const int page = keyPage(def_.printKey);
+    // A page that prints nothing gives its list to a spreadsheet instead.
+    if (pages_.at(page).def.print.any())
+        printPage(page);
     else
-        printSummary();
+        exportPage(page);
+}
+
+void TFReport::printPage(int page)
+{
+    const Page &p = pages_.at(page);
+    const int gi = p.def.prints == PageGrid::Detail && p.detail >= 0 ? p.detail : p.master;
+    if (gi < 0 || !p.def.print.any())
+        return;
+    const Grid &g = grids_.at(gi);
+    if (!g.ds->isActive())
+        return;
+    const ReportFilters &f = filtersOf(g);
+    const QString name = p.def.print.templateFor ? p.def.print.templateFor(f) : p.def.print.templateName;
+    if (name.isEmpty()) {
+        PrintGrid(app_, this, *g.grid, def_.caption);
+        return;
+    }
+    ReportData data;
+    if (p.def.print.variables)
+        p.def.print.variables(data, *g.ds, f);
+    PrintList(app_, this, name, *g.ds, data);
+}
+
+void TFReport::exportPage(int page)
+{
+    const Page &p = pages_.value(page);
+    const int gi = p.def.exports == PageGrid::Detail && p.detail >= 0 ? p.detail : p.master;
+    if (gi >= 0 && grids_.at(gi).ds->isActive())
+        ExportToExcel(app_, this, *grids_.at(gi).ds, INT_MAX);
 }
 
 void TFReport::printSummary()
 {
-    if (!summary->isActive())
-        return;
-    ReportData data;
-    if (def_.printVariables)
-        def_.printVariables(data, *summary, ran_);
-    printList(*summary, def_.summaryTemplate, data);
-}
-
-void TFReport::save()
-{
-    if (!def_.edits || !SaveButton->isEnabled())
-        return;
-    SummaryGrid->view()->commitEditor();
-    if (!summary->isActive() || summary->isEmpty()) {
-        app_.dialogs.inform(this, QStringLiteral("没有项目。"));
-        return;
-    }
-    try {
-        if (summary->isEditing())
-            summary->post();
-        summary->applyUpdates();
-    } catch (const DbError &) {
-        // The edits stay on screen to be saved again.
-        app_.dialogs.error(this, QStringLiteral("该信息正被其它表单使用或网络出现故障，不能保存。"));
-        return;
-    }
-    app_.dialogs.inform(this, QStringLiteral("保存成功。"));
-}
-
-void TFReport::runRowAction()
-{
-    if (def_.rowAction && summary->isActive() && !summary->isEmpty() && summary->recNo() >= 0)
-        def_.rowAction->run(*this, *summary);
+    printPage(0);
 }
 
 void TFReport::printDetail()
 {
-    printList(*detail, def_.detailTemplate, {});
+    for (const Grid &g : grids_)
+        if (g.ds == detail) {
+            printPage(g.page);
+            return;
+        }
 }
 
 void TFReport::exportList()
 {
-    if (summary->isActive())
-        ExportToExcel(app_, this, *summary, INT_MAX);
+    exportPage(0);
 }
 
 void TFReport::exportDetail()
 {
-    if (detail->isActive())
+    if (detail && detail->isActive())
         ExportToExcel(app_, this, *detail, INT_MAX);
+}
+
+void TFReport::save()
+{
+    if (!SaveButton || !SaveButton->isEnabled())
+        return;
+    for (Grid &g : grids_) {
+        if (!g.def.edits)
+            continue;
+        g.grid->view()->commitEditor();
+        if (!g.ds->isActive() || g.ds->isEmpty()) {
+            app_.dialogs.inform(this, QStringLiteral("没有项目。"));
+            return;
+        }
+        try {
+            if (g.ds->isEditing())
+                g.ds->post();
+            g.ds->applyUpdates();
+        } catch (const DbError &) {
+            // The edits stay on screen to be saved again.
+            app_.dialogs.error(this, QStringLiteral("该信息正被其它表单使用或网络出现故障，不能保存。"));
+            return;
+        }
+        app_.dialogs.inform(this, QStringLiteral("保存成功。"));
+        return;
+    }
+}
+
+void TFReport::runRowButton(QStringView objectName)
+{
+    for (int p = 0; p < pages_.size(); ++p)
+        for (int b = 0; b < pages_.at(p).rowButtons.size(); ++b)
+            if (pages_.at(p).rowButtons.at(b)->objectName() == objectName)
+                runRowButtonAt(p, b);
+}
+
+DataSet *TFReport::list(QStringView gridName) const
+{
+    DBGrid *g = grid(gridName);
+    return g ? g->dataSet() : nullptr;
+}
+
+DBGrid *TFReport::grid(QStringView gridName) const
+{
+    for (const Grid &g : grids_)
+        if (g.grid->objectName() == gridName)
+            return g.grid;
+    return nullptr;
+}
+
+LevelTree *TFReport::tree(int page) const
+{
+    return page >= 0 && page < pages_.size() ? pages_.at(page).tree : nullptr;
+}
+
+ReportPanel *TFReport::pagePanel(int page) const
+{
+    return page >= 0 && page < pages_.size() ? pages_.at(page).panel : nullptr;
+}
+
+QPushButton *TFReport::button(QStringView objectName) const
+{
+    return findChild<QPushButton *>(objectName.toString());
+}
+
+QLabel *TFReport::label(QStringView objectName) const
+{
+    return findChild<QLabel *>(objectName.toString());
 }

@@ -1,19 +1,23 @@
 #pragma once
-// One MDI window for every statistic: TFReport shows what a ReportDef
-// describes - the filters, the statements built from them (summary, a chart
-// per grouping, a detail per summary row), the columns, sums and templates.
+// One MDI window for every statistic and search: TFReport shows what a
+// ReportDef describes - the filters, the pages (report_pages.h) and the
+// statements of their grids, the chart, sums, labels, row buttons and prints.
+// A descriptor without pages gets today's three: the summary, a chart per
+// grouping and the detail of the summary's current row.
+#include "dialogs.h"
 #include "function_window.h"
+#include "report_pages.h"
 #include "report_panel.h"
-#include "search_kinds.h"
 
-#include <QDate>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class DataSet;
 class DBGrid;
+class LevelTree;
 class TFwait;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -21,63 +25,26 @@ class ReportChart;
 class TFData;
 struct AppContext;
 struct ReportData;
-class TFReport;
-
-// How a column shows its values.
-enum class ColumnFormat {
-    Text,    // as read
-    Amount,  // "#,###.00" with a footer sum
-    Count,   // a whole number with a footer sum
-    Decimal, // "#,###.00", no sum (a single amount)
-    Percent, // a percentage already worked out: two decimals, "0.00", no sum
-    Date,    // "yyyy-MM-dd"
-    Total,   // "#,###,##0.00" with a footer sum
-    Price,   // "#,###,##0.00", no sum
-};
-
-struct ReportColumn {
-    QString field = {};
-    QString caption = {};
-    ColumnFormat format = ColumnFormat::Text;
-    // The width as shown (grown with the font, never cutting the text); 0: as
-    // it comes. When any column has one, 行号 is 30 wide.
-    int width = 0;
-};
-
-// Summary columns the user may edit; 保存 writes the edited rows to `table`
-// by `keys`, only the columns edited.
-struct ReportEdits {
-    QString table;
-    QStringList keys;
-    QStringList columns;
-};
-
-// A button under the summary acting on its current row (单据资料); a double
-// click on a row does the same.
-struct ReportRowAction {
-    QString objectName, caption;
-    std::function<void(TFReport &, const DataSet &row)> run;
-};
 
 struct ReportGrouping {
-    QString caption; // the chart's radio button
+    QString caption = {}; // the chart's radio button
     // Rows of (label, amount).
-    std::function<Statement(TFData &, const ReportFilters &)> build;
+    std::function<Statement(TFData &, const ReportFilters &)> build = {};
     // Two names: rows of (label, first, second) drawn as two lines (收支对比).
     QStringList lines = {};
 };
 
 struct ReportDef {
-    QString objectName, caption;
-    QString pageCaptions[3]; // summary, chart, detail
-    QList<ReportFilterDef> filters;
-    std::function<Statement(TFData &, const ReportFilters &)> summary;
-    QList<ReportColumn> summaryColumns;
-    QList<ReportGrouping> groupings;
+    QString objectName = {}, caption = {};
+    QString pageCaptions[3] = {}; // summary, chart, detail
+    QList<ReportFilterDef> filters = {};
+    std::function<Statement(TFData &, const ReportFilters &)> summary = {};
+    QList<ReportColumn> summaryColumns = {};
+    QList<ReportGrouping> groupings = {};
     // The detail of the current summary row.
-    std::function<Statement(TFData &, const ReportFilters &, const DataSet &summaryRow)> detail;
-    QList<ReportColumn> detailColumns;
-    QString summaryTemplate, detailTemplate;
+    std::function<Statement(TFData &, const ReportFilters &, const DataSet &summaryRow)> detail = {};
+    QList<ReportColumn> detailColumns = {};
+    QString summaryTemplate = {}, detailTemplate = {};
     bool wait = false; // the wait dialog while a statistic runs
 
     // What the run button says (统计, or 查找 in the search windows).
@@ -90,7 +57,19 @@ struct ReportDef {
     // Report variables the summary's print adds to its lines (sums, choices).
     std::function<void(ReportData &, const DataSet &summary, const ReportFilters &)> printVariables = {};
     std::optional<ReportEdits> edits = {};
-    std::optional<ReportRowAction> rowAction = {};
+    // Buttons under the summary acting on its current row (单据资料).
+    QList<ReportRowButton> rowButtons = {};
+
+    // The pages in their order; empty: the summary, chart and detail pages of
+    // the members above.
+    QList<ReportPage> pages = {};
+    MsgIcon emptyIcon = MsgIcon::Information;
+    QString chartTitle = {};
+    // No summary template: 打印 prints the summary grid as shown.
+    bool printFromGrid = false;
+    // Ctrl+P and Ctrl+E: the current page's print and export, or the summary's.
+    KeyTarget printKey = KeyTarget::CurrentPage, exportKey = KeyTarget::Summary;
+    ReportOpening onOpening = {};
 };
 
 // A summary statement built over the filter descriptions of its own panel.
@@ -103,45 +82,110 @@ class TFReport : public QWidget, public FunctionWindow
     Q_OBJECT
 public:
     TFReport(AppContext &app, ReportDef def, QWidget *parent = nullptr);
-    // Query rights only: an editable summary can be neither edited nor saved.
+    ~TFReport() override;
+    // Query rights only: an editable grid can be neither edited nor saved,
+    // and row buttons for full rights are greyed out.
     void setFullRights(bool on) override;
     const ReportDef &def() const { return def_; }
     AppContext &app() const { return app_; }
 
+    // The main panel's filters with the trees' nodes.
     ReportFilters filters() const;
-    // The widgets of filter `key`; null when the panel has no such filter.
-    ReportPanel::FilterWidgets *filter(QStringView key) { return Panel->filter(key); }
+    // The widgets of filter `key` in the main panel or a page's own; null when none has it.
+    ReportPanel::FilterWidgets *filter(QStringView key);
     QList<ReportPanel::FilterWidgets> &filterWidgets() { return Panel->widgets; }
     void run(); // 统计
     void showChart(int grouping);
     void refreshDetail();
-    void print(); // the summary, or the detail on its page
-    void exportList();
+    void print();      // Ctrl+P
+    void exportList(); // the summary's 导出
     void printDetail();
     void exportDetail();
-    void save(); // 保存 of an editable summary
+    void save(); // 保存 of an editable grid
     void printSummary();
-    void runRowAction();
+    // A row button by its object name, as its click does.
+    void runRowButton(QStringView objectName);
+    void runPage(int page); // the run button of a page's own panel
+
+    // A page's pieces; null when it has none.
+    DataSet *list(QStringView gridName) const;
+    DBGrid *grid(QStringView gridName) const;
+    LevelTree *tree(int page) const;
+    ReportPanel *pagePanel(int page) const;
+    QPushButton *button(QStringView objectName) const;
+    QLabel *label(QStringView objectName) const;
 
     using FilterWidgets = ReportPanel::FilterWidgets;
     ReportPanel *Panel;
     QTabWidget *PageControl1;
     QPushButton *StatButton;
-    DataSet *summary, *detail, *chartQuery;
-    DBGrid *SummaryGrid, *DetailGrid;
-    ReportChart *Chart;
+    // The first page's grid; the first detail (null without one); the chart's rows.
+    DataSet *summary, *detail = nullptr, *chartQuery;
+    DBGrid *SummaryGrid, *DetailGrid = nullptr;
+    ReportChart *Chart = nullptr;
     QList<QRadioButton *> groupingButtons;
-    QPushButton *PriorButton, *NextButton;
-    QPushButton *SaveButton = nullptr, *RowButton = nullptr;
+    QPushButton *PriorButton = nullptr, *NextButton = nullptr;
+    QPushButton *SaveButton = nullptr;
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    bool open(DataSet &ds, const Statement &st, const QList<ReportColumn> &columns, DBGrid *grid);
-    void printList(const DataSet &ds, const QString &templateName, ReportData data);
+    // A grid the window shows.
+    struct Grid {
+        ReportList def;
+        DataSet *ds = nullptr;
+        DBGrid *grid = nullptr;
+        int page = 0;
+        int master = -1; // the grid whose current row it details
+        bool stale = false; // a lazy page's grid to build when the page is opened
+        QList<PivotColumn> pivot;
+    };
+    struct Page {
+        ReportPage def;
+        ReportPanel *panel = nullptr;
+        ReportFilters ran; // its own panel's at its last run
+        LevelTree *tree = nullptr;
+        int master = -1, detail = -1;
+        QList<QLabel *> labels;
+        QList<QPushButton *> rowButtons;
+        QPushButton *print = nullptr, *exporting = nullptr;
+    };
+
+    // report_pages.cpp: the pages' widgets.
+    static QList<ReportPage> defaultPages(const ReportDef &def);
+    void buildPage(const ReportPage &page);
+    void buildChart(QWidget *page);
+    int addGrid(const ReportList &list, int page, int master);
+    QWidget *buttonRow(int page, QWidget *parent);
+    void treeClicked(int page);
+    void pageOpened(int page);
+    void updateButtons(int page); // row buttons by rows and rights; a lazy page's outputs
+    void updateLabels(int page);
+
+    // report_lists.cpp: a grid's statement, columns, sums and current row.
+    bool openGrid(int grid);
+    bool query(DataSet &ds, const Statement &st);
+    void showColumns(Grid &g, QList<ReportColumn> columns);
+    QList<PivotColumn> readPivot(const ReportPivot &pivot);
+    // Its details follow; a new run also renews the details of the filters alone.
+    void masterMoved(int grid, bool newRun = false);
+    void searchKeepingRow(int grid);
+    void runRowButtonAt(int page, int button);
+
+    void search(bool silent);
+    bool numbersValid(ReportPanel *panel, const ReportFilters &f);
+    const ReportFilters &filtersOf(const Grid &g) const;
+    int keyPage(KeyTarget target) const;
+    void printPage(int page);
+    void exportPage(int page);
+
     AppContext &app_;
     ReportDef def_;
+    QList<Grid> grids_;
+    QList<Page> pages_;
     ReportFilters ran_;      // the filters of the last 统计
     TFwait *wait_ = nullptr; // up while a statistic runs
+    bool fullRights_ = true;
+    bool opened_ = false;
 };

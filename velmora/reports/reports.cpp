@@ -14,10 +14,8 @@ void addReportWindow(WindowCatalog &catalog, const QString &command, ReportDef (
 
 void registerReportWindows(WindowCatalog &catalog)
 {
-    catalog.addWindow(QStringLiteral("查找中心"),
-                      [](AppContext &app, QWidget *parent) -> QWidget * { return new TFStat_Center(app, parent); });
-    catalog.addWindow(QStringLiteral("顾客资料查找"),
-                      [](AppContext &app, QWidget *parent) -> QWidget * { return new TFStat_client(app, parent); });
+    addReportWindow(catalog, QStringLiteral("查找中心"), searchCenterReport);
+    addReportWindow(catalog, QStringLiteral("顾客资料查找"), clientSearchReport);
     addReportWindow(catalog, QStringLiteral("其它收入统计"), otherEarningReport);
     addReportWindow(catalog, QStringLiteral("费用统计"), chargeReport);
 }

@@ -2,8 +2,6 @@
 
 #include "bill_kinds.h"
 
-#include <algorithm>
-
 namespace {
 
 const int kGoodsLines = GoodsNumberLine | GoodsNameLine | ImeiLine | SnLine;
@@ -13,6 +11,7 @@ BillSearchKind goodsKind(BillKindId kind, bool partner, const char *in, const ch
 {
     const BillKindTables &t = billKind(kind);
     BillSearchKind k;
+    k.kind = kind;
     k.id = t.number;
     k.name = t.name;
     k.master = t.master;
@@ -79,36 +78,125 @@ const QList<BillSearchKind> &registry()
     return kinds;
 }
 
-QString quoted(const QString &text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+// The line conditions, each with its bit: a kind that cannot answer one is
+// left out while it is ticked.
+const struct {
+    int bit;
+    const char *key, *caption, *column;
+} kLineFilters[] = {{GoodsNumberLine, "goodsNumber", "商品编号：", "LD.MerchandiseID"},
+                    {GoodsNameLine, "goodsName", "商品名称：", "LD.MerchandiseName"},
+                    {ImeiLine, "imei", "IMEI号：", "LD.IMEI"},
+                    {SalespersonLine, "salesperson", "业务员：", "LD.ClerkName"},
+                    {SnLine, "sn", "S/N：", "LD.SN"}};
+
+QStringList lineKeys()
+{
+    QStringList keys;
+    for (const auto &l : kLineFilters)
+        keys << QLatin1String(l.key);
+    return keys;
+}
+
+const QStringList kHeaderKeys{QStringLiteral("dates"), QStringLiteral("number"), QStringLiteral("partner"),
+                              QStringLiteral("store"), QStringLiteral("handler")};
+
+QList<ReportFilterDef> makeFilters()
+{
+    QList<ReportFilterDef> d;
+    ReportFilterDef all{.key = QStringLiteral("all"), .caption = QStringLiteral("全选"), .kind = ReportFilterDef::Flag};
+    for (const BillSearchKind &k : registry()) {
+        const QString key = billKind(k.kind).key;
+        d << ReportFilterDef{.key = key, .caption = k.name, .kind = ReportFilterDef::Flag};
+        all.onTick << ReportFilterDef::Link{.target = key, .tick = true};
+    }
+    d << all;
+    // A typed clerk number or name becomes the clerk's name, or nothing.
+    const QString clerks = QStringLiteral("SELECT ClerkName FROM Clerk ORDER BY ClerkID");
+    const QString clerkNamed = QStringLiteral("SELECT ClerkName FROM Clerk WHERE ClerkID = %1 OR ClerkName = %1 ORDER BY ClerkID");
+    const auto line = [](const auto &l, ReportFilterDef::Kind kind = ReportFilterDef::Text) {
+        return ReportFilterDef{.key = QLatin1String(l.key),
+                               .caption = QString::fromUtf8(l.caption),
+                               .kind = kind,
+                               .column = QLatin1String(l.column),
+                               .match = ReportFilterDef::Contains};
+    };
+    // Two a row: the bill's own conditions on the left, its lines' on the right.
+    d << ReportFilterDef{.key = QStringLiteral("number"),
+                         .caption = QStringLiteral("单据号："),
+                         .kind = ReportFilterDef::Text,
+                         .column = QStringLiteral("B.OrderID")}
+      << line(kLineFilters[0], ReportFilterDef::GoodsNumber)
+      << ReportFilterDef{.key = QStringLiteral("dates"),
+                         .caption = QStringLiteral("日期："),
+                         .kind = ReportFilterDef::Dates,
+                         .column = QStringLiteral("{date}")}
+      << line(kLineFilters[1])
+      << ReportFilterDef{.key = QStringLiteral("partner"),
+                         .caption = QStringLiteral("往来单位："),
+                         .kind = ReportFilterDef::Partner,
+                         .column = QStringLiteral("{partner}"),
+                         .match = ReportFilterDef::Contains}
+      << line(kLineFilters[2]);
+    // Either warehouse of the bill: the part says which it has.
+    d << ReportFilterDef{.key = QStringLiteral("store"),
+                         .caption = QStringLiteral("仓库："),
+                         .kind = ReportFilterDef::Choice,
+                         .fillSql = QStringLiteral("SELECT StorehouseName FROM Storehouse ORDER BY StorehouseID")};
+    ReportFilterDef sales = line(kLineFilters[3], ReportFilterDef::Choice);
+    sales.fillSql = clerks;
+    sales.resolveSql = clerkNamed;
+    d << sales
+      << ReportFilterDef{.key = QStringLiteral("handler"),
+                         .caption = QStringLiteral("经手人："),
+                         .kind = ReportFilterDef::Choice,
+                         .column = QStringLiteral("C.ClerkName"),
+                         .match = ReportFilterDef::Contains,
+                         .fillSql = clerks,
+                         .resolveSql = clerkNamed}
+      << line(kLineFilters[4]);
+    return d;
+}
+
+QList<ReportPart> makeParts()
+{
+    QList<ReportPart> parts;
+    for (const BillSearchKind &k : registry()) {
+        const QString key = billKind(k.kind).key;
+        ReportPart part{.key = key,
+                        .kind = k.kind,
+                        .label = k.name,
+                        .date = QStringLiteral("B.") + k.dateColumn,
+                        .partner = k.partner ? QStringLiteral("CL.ClientName") : QString(),
+                        .tickedBy = key};
+        for (const auto &l : kLineFilters)
+            if (!(k.honoured & l.bit))
+                part.leftOutBy << QLatin1String(l.key);
+        part.columns.insert(QStringLiteral("store"),
+                            {k.inStorehouse.isEmpty() ? QStringLiteral("''") : QStringLiteral("InS.StorehouseName"),
+                             k.outStorehouse.isEmpty() ? QStringLiteral("''") : QStringLiteral("OutS.StorehouseName")});
+        parts << part;
+    }
+    return parts;
+}
 
 // The line condition block: bills picked by number, so no bill repeats.
-QString lineBlock(const BillSearchKind &k, const CenterSearch &s, SqlParams &p)
+QString lineBlock(const BillSearchKind &k, const PartQuery &q)
 {
-    QStringList conds;
-    auto add = [&](int bit, const std::optional<QString> &typed, const char *column) {
-        if (typed && (k.honoured & bit))
-            conds << containsSql(QStringLiteral("LD.") + QLatin1String(column), *typed, p);
-    };
-    add(GoodsNumberLine, s.goodsNumber, "MerchandiseID");
-    add(GoodsNameLine, s.goodsName, "MerchandiseName");
-    add(ImeiLine, s.imei, "IMEI");
-    add(SnLine, s.sn, "SN");
-    add(SalespersonLine, s.salesperson, "ClerkName");
+    const QString conds = q.conditions(lineKeys());
     if (conds.isEmpty())
         return {};
     const QString source = k.lineSource.isEmpty() ? k.detail : k.lineSource;
-    return QStringLiteral(" and B.OrderID IN (SELECT LD.OrderID FROM %1 LD WHERE %2)")
-        .arg(source, conds.join(QStringLiteral(" and ")));
+    return QStringLiteral(" and B.OrderID IN (SELECT LD.OrderID FROM %1 LD WHERE 1=1%2)").arg(source, conds);
 }
 
-QString subSelect(const BillSearchKind &k, const CenterSearch &s, SqlParams &p)
+QString subSelect(const BillSearchKind &k, const PartQuery &q)
 {
     const QString join = k.outerJoins ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" JOIN ");
     QString from = k.master + QStringLiteral(" B");
     QStringList groupBy{QStringLiteral("B.OrderID"), QStringLiteral("B.") + k.dateColumn};
     if (!k.masterAmounts)
         from += QStringLiteral(" JOIN %1 D ON B.OrderID = D.OrderID").arg(k.detail);
-    QString partner = QStringLiteral("''"), in = QStringLiteral("''"), out = QStringLiteral("''");
+    QString in = QStringLiteral("''"), out = QStringLiteral("''");
     if (!k.inStorehouse.isEmpty()) {
         from += join + QStringLiteral("Storehouse InS ON B.%1 = InS.StorehouseID").arg(k.inStorehouse);
         in = QStringLiteral("InS.StorehouseName");
@@ -121,8 +209,7 @@ QString subSelect(const BillSearchKind &k, const CenterSearch &s, SqlParams &p)
     }
     if (k.partner) {
         from += join + QStringLiteral("Client CL ON B.ClientID = CL.ClientID");
-        partner = QStringLiteral("CL.ClientName");
-        groupBy << partner;
+        groupBy << q.part.partnerColumn();
     }
     from += join + QStringLiteral("Clerk C ON B.%1 = C.ClerkID").arg(k.handler);
     groupBy << QStringLiteral("C.ClerkName") << QStringLiteral("B.Resume");
@@ -140,10 +227,8 @@ QString subSelect(const BillSearchKind &k, const CenterSearch &s, SqlParams &p)
                                  "%5 AS 收货仓库, %6 AS 发货仓库, C.ClerkName AS 经手人, %7, B.Resume AS Resume FROM %8 "
                                  "WHERE 1=1")
                       .arg(k.id)
-                      .arg(quoted(k.name), k.dateColumn, partner, in, out, amounts, from);
-    if (s.dates)
-        sql += QStringLiteral(" and ") + dateRangeSql(QStringLiteral("B.") + k.dateColumn, s.dates->from, s.dates->to, p);
-    sql += lineBlock(k, s, p);
+                      .arg(q.quotedName(), k.dateColumn, q.part.partnerColumn(), in, out, amounts, from);
+    sql += q.conditions(kHeaderKeys) + lineBlock(k, q);
     if (!k.masterAmounts)
         sql += QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", "));
     return sql;
@@ -161,12 +246,32 @@ const BillSearchKind *billSearchKind(int id)
     return nullptr;
 }
 
+const QList<ReportFilterDef> &centerFilters()
+{
+    static const QList<ReportFilterDef> filters = makeFilters();
+    return filters;
+}
+
+const QList<ReportPart> &centerParts()
+{
+    static const QList<ReportPart> parts = makeParts();
+    return parts;
+}
+
 QList<int> kindsInUnion(const QList<int> &ticked, int lineConditions)
 {
+    CenterSearch s;
+    s.kinds = ticked;
+    ReportFilters f = centerValues(s);
+    for (const auto &l : kLineFilters)
+        if (lineConditions & l.bit) {
+            ReportFilterValue v;
+            v.ticked = true;
+            f.insert(QLatin1String(l.key), v);
+        }
     QList<int> out;
-    for (const BillSearchKind &k : registry())
-        if (ticked.contains(k.id) && (lineConditions & ~k.honoured) == 0)
-            out << k.id;
+    for (const ReportPart *part : partsInUnion(centerParts(), centerFilters(), f))
+        out << billKind(part->kind).number;
     return out;
 }
 
@@ -176,30 +281,53 @@ int CenterSearch::lineConditions() const
            (sn ? SnLine : 0) | (salesperson ? SalespersonLine : 0);
 }
 
+ReportFilters centerValues(const CenterSearch &s)
+{
+    ReportFilters f;
+    for (const BillSearchKind &k : registry()) {
+        ReportFilterValue v;
+        v.ticked = s.kinds.contains(k.id);
+        f.insert(billKind(k.kind).key, v);
+    }
+    const auto text = [&f](const char *key, const std::optional<QString> &typed) {
+        ReportFilterValue v;
+        v.ticked = typed.has_value();
+        v.text = typed.value_or(QString());
+        f.insert(QLatin1String(key), v);
+    };
+    text("number", s.number);
+    text("partner", s.partner);
+    text("store", s.storehouse);
+    text("handler", s.handler);
+    text("goodsNumber", s.goodsNumber);
+    text("goodsName", s.goodsName);
+    text("imei", s.imei);
+    text("salesperson", s.salesperson);
+    text("sn", s.sn);
+    ReportFilterValue dates;
+    dates.ticked = s.dates.has_value();
+    if (s.dates) {
+        dates.from = s.dates->from;
+        dates.to = s.dates->to;
+    }
+    f.insert(QStringLiteral("dates"), dates);
+    return f;
+}
+
+Statement centerStatement(Engine engine, const ReportFilters &values)
+{
+    return unionStatement(
+        nullptr, engine, centerParts(), centerFilters(), values,
+        [](const PartQuery &q) {
+            for (const BillSearchKind &k : registry())
+                if (k.kind == q.part.kind)
+                    return subSelect(k, q);
+            return QString();
+        },
+        QStringLiteral(" ORDER BY O.日期, O.ID, O.单据号"));
+}
+
 Statement buildCenterStatement(const CenterSearch &s, Engine engine)
 {
-    const QList<int> kinds = kindsInUnion(s.kinds, s.lineConditions());
-    if (kinds.isEmpty())
-        return {};
-    SqlParams p(engine);
-    QStringList subs;
-    for (int id : kinds)
-        subs << subSelect(*billSearchKind(id), s, p);
-    QStringList where;
-    if (s.number)
-        where << containsSql(QStringLiteral("O.单据号"), *s.number, p);
-    if (s.partner)
-        where << containsSql(QStringLiteral("O.往来单位"), *s.partner, p);
-    if (s.storehouse) {
-        const QString a = p.bind(*s.storehouse);
-        const QString b = p.bind(*s.storehouse);
-        where << QStringLiteral("(O.发货仓库 = %1 or O.收货仓库 = %2)").arg(a, b);
-    }
-    if (s.handler)
-        where << containsSql(QStringLiteral("O.经手人"), *s.handler, p);
-    QString sql = QStringLiteral("SELECT * FROM (") + subs.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") O");
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" and "));
-    sql += QStringLiteral(" ORDER BY O.日期, O.ID, O.单据号");
-    return {sql, p.params()};
+    return centerStatement(engine, centerValues(s));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The search centre's bill kinds as descriptions: each kind gives its tables,
 // date column, the expressions of the list's columns, how its amount is
-// formed and which line conditions it honours. The centre unions the
-// sub-selects of the ticked kinds that the ticked line conditions allow.
-#include "report_sql.h"
+// formed and which line conditions it honours. The centre is a union of one
+// part per kind: a part takes part when its kind's box is ticked and it
+// honours every ticked line condition.
+#include "report_union.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +20,7 @@ enum LineCondition {
 };
 
 struct BillSearchKind {
+    BillKindId kind = BillKindId::Purchase;
     int id = 0;          // kind number, also the list's ID
     QString name;        // 单据类型
     QString master, detail;
@@ -60,9 +62,13 @@ struct CenterSearch {
     int lineConditions() const;
 };
 
-struct Statement {
-    QString sql;   // empty: nothing to run
-    Params params;
-};
-
+// The centre's panel by key: a box per kind (the kind's key), "all", "number",
+// "dates", "partner", "store", "handler" and the line conditions
+// "goodsNumber", "goodsName", "imei", "salesperson", "sn".
+const QList<ReportFilterDef> &centerFilters();
+// A part per kind, the kind's box its tick.
+const QList<ReportPart> &centerParts();
+ReportFilters centerValues(const CenterSearch &search);
+// The union of the parts the panel allows; no statement when it allows none.
+Statement centerStatement(Engine engine, const ReportFilters &values);
 Statement buildCenterStatement(const CenterSearch &search, Engine engine = Engine::SQLite);

@@ -4,218 +4,157 @@
 #include "bill_dialogs.h"
 #include "dataset.h"
 #include "dataset_model.h"
-#include "date_range.h"
 #include "dbgrid.h"
 #include "dialogs.h"
-#include "excel_export.h"
 #include "keys.h"
-#include "list_window.h"
-#include "report_preview.h"
 #include "tfdata.h"
 #include "widgets.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <climits>
 
 namespace
 {
 
-QString customerSelect(int id, const QString &kind, const QString &view, const QString &date,
-                       const std::optional<DateRange> &dates, SqlParams &p)
+// A part per kind: the kind's line view joined to its buyers, dated on its own column.
+ReportPart buyers(BillKindId kind)
 {
-    QString sql =
-        QStringLiteral("SELECT %1 AS ID, B.BuyerID AS BuyerID, B.BuyerName AS 顾客姓名, B.Phone AS 联系电话, "
-                       "B.IDCard AS 身份证号, B.Address AS 地址, '%2' AS 单据类型, M.OrderID AS 单据号, "
-                       "M.%3 AS 日期, M.IMEI AS IMEI号, M.Remark AS 备注, M.RecordID AS RecordID FROM Buyer "
-                       "B JOIN %4 M ON "
-                       "B.BuyerID = M.BuyerID")
-            .arg(id)
-            .arg(kind, date, view);
-    if (dates)
-        sql +=
-            QStringLiteral(" WHERE ") + dateRangeSql(QStringLiteral("M.") + date, dates->from, dates->to, p);
-    return sql;
+    const BillKindTables &t = billKind(kind);
+    return {.key = t.key,
+            .kind = kind,
+            .from = QStringLiteral("Buyer B JOIN %1 M ON B.BuyerID = M.BuyerID").arg(t.view),
+            .date = QStringLiteral("M.") + t.dateColumn};
+}
+
+const QList<ReportPart> &clientParts()
+{
+    static const QList<ReportPart> parts{buyers(BillKindId::Sale), buyers(BillKindId::SaleReturn)};
+    return parts;
+}
+
+// Its ID tells the lines dialog which kind the row is: 1 a sale, 2 a return.
+QString buyerSelect(const PartQuery &q)
+{
+    return QStringLiteral("SELECT %1 AS ID, B.BuyerID AS BuyerID, B.BuyerName AS 顾客姓名, B.Phone AS 联系电话, "
+                          "B.IDCard AS 身份证号, B.Address AS 地址, %2 AS 单据类型, M.OrderID AS 单据号, "
+                          "%3 AS 日期, M.IMEI AS IMEI号, M.Remark AS 备注, M.RecordID AS RecordID FROM %4 WHERE 1=1")
+               .arg(q.part.kind == BillKindId::Sale ? 1 : 2)
+               .arg(q.quotedName(), q.part.dateColumn(), q.part.fromClause()) +
+           q.conditions();
+}
+
+Statement clientStatement(Engine engine, const ReportFilters &values)
+{
+    return unionStatement(nullptr, engine, clientParts(), clientFilters(), values, buyerSelect,
+                          QStringLiteral(" ORDER BY O.日期, O.单据号, O.RecordID"));
+}
+
+void showLines(TFReport &w, const DataSet &row)
+{
+    TFStat_client_Detail dlg(w.app(), int(row.integer(QStringLiteral("ID"))), row.text(QStringLiteral("单据号")), &w);
+    w.app().dialogs.exec(&dlg);
+}
+
+void editBuyer(TFReport &w, const DataSet &row)
+{
+    TFSell_client_data dlg(w.app(), row.value(QStringLiteral("BuyerID")), &w);
+    w.app().dialogs.exec(&dlg);
 }
 
 } // namespace
 
+const QList<ReportFilterDef> &clientFilters()
+{
+    static const QList<ReportFilterDef> filters{
+        {.key = QStringLiteral("name"),
+         .caption = QStringLiteral("顾客姓名："),
+         .kind = ReportFilterDef::Text,
+         .column = QStringLiteral("B.BuyerName")},
+        {.key = QStringLiteral("idCard"),
+         .caption = QStringLiteral("身份证号："),
+         .kind = ReportFilterDef::Text,
+         .column = QStringLiteral("B.IDCard")},
+        {.key = QStringLiteral("dates"),
+         .caption = QStringLiteral("日期："),
+         .kind = ReportFilterDef::Dates,
+         .column = QStringLiteral("{date}")},
+        {.key = QStringLiteral("imei"),
+         .caption = QStringLiteral("IMEI号："),
+         .kind = ReportFilterDef::Text,
+         .column = QStringLiteral("M.IMEI")}};
+    return filters;
+}
+
+ReportFilters clientValues(const ClientSearch &s)
+{
+    ReportFilters f;
+    const auto text = [&f](const char *key, const std::optional<QString> &typed) {
+        ReportFilterValue v;
+        v.ticked = typed.has_value();
+        v.text = typed.value_or(QString());
+        f.insert(QLatin1String(key), v);
+    };
+    text("name", s.name);
+    text("idCard", s.idCard);
+    text("imei", s.imei);
+    ReportFilterValue dates;
+    dates.ticked = s.dates.has_value();
+    if (s.dates) {
+        dates.from = s.dates->from;
+        dates.to = s.dates->to;
+    }
+    f.insert(QStringLiteral("dates"), dates);
+    return f;
+}
+
 Statement buildClientStatement(const ClientSearch &s, Engine engine)
 {
-    SqlParams p(engine);
-    QString sql = QStringLiteral("SELECT * FROM (") +
-                  customerSelect(1, QStringLiteral("销售单"), QStringLiteral("Sell"),
-                                 QStringLiteral("SellDate"), s.dates, p) +
-                  QStringLiteral(" UNION ALL ") +
-                  customerSelect(2, QStringLiteral("销售退货单"), QStringLiteral("SellReturn"),
-                                 QStringLiteral("ReturnDate"), s.dates, p) +
-                  QStringLiteral(") C WHERE 1=1");
-    if (s.name)
-        sql += QStringLiteral(" and ") + containsSql(QStringLiteral("C.顾客姓名"), *s.name, p);
-    if (s.idCard)
-        sql += QStringLiteral(" and ") + containsSql(QStringLiteral("C.身份证号"), *s.idCard, p);
-    if (s.imei)
-        sql += QStringLiteral(" and ") + containsSql(QStringLiteral("C.IMEI号"), *s.imei, p);
-    sql += QStringLiteral(" ORDER BY C.日期, C.单据号, C.RecordID");
-    return {sql, p.params()};
+    return clientStatement(engine, clientValues(s));
 }
 
-TFStat_client::TFStat_client(AppContext &app, QWidget *parent) : QWidget(parent), app_(app)
+ReportDef clientSearchReport()
 {
-    setObjectName(QStringLiteral("TFStat_client"));
-    setWindowTitle(QStringLiteral("顾客资料查找"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto *outer = new QVBoxLayout(this);
-    auto *g = new QGridLayout;
-    auto entry = [this, g](int row, int col, const QString &name, const QString &caption, QLineEdit *&edit) {
-        auto *c = new QCheckBox(caption, this);
-        c->setObjectName(name + QStringLiteral("Check"));
-        edit = new QLineEdit(this);
-        edit->setObjectName(name + QStringLiteral("Edit"));
-        g->addWidget(c, row, col);
-        g->addWidget(edit, row, col + 1);
-        return c;
+    const auto column = [](const char *field, int width, ColumnFormat format = ColumnFormat::Text) {
+        return ReportColumn{
+            .field = QString::fromUtf8(field), .caption = QString::fromUtf8(field), .format = format, .width = width};
     };
-    NameCheck = entry(0, 0, QStringLiteral("Name"), QStringLiteral("顾客姓名："), NameEdit);
-    IdCardCheck = entry(0, 2, QStringLiteral("IdCard"), QStringLiteral("身份证号："), IdCardEdit);
-    Dates = new DateRangeEntry(QStringLiteral("日期："), app.clock.now().date(), this);
-    g->addWidget(Dates, 1, 0, 1, 2);
-    ImeiCheck = entry(1, 2, QStringLiteral("Imei"), QStringLiteral("IMEI号："), ImeiEdit);
-    FindButton = makeButton(this, QStringLiteral("FindButton"), QStringLiteral("查找"));
-    g->addWidget(FindButton, 1, 4);
-    outer->addLayout(g);
-
-    query = new DataSet(&app.data.ADOConnection1, this);
-    query->setReadOnly(true);
-    ListWindow::addLineNumbers(*query);
-    DBGridEh1 = new DBGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(query);
-    DBGridEh1->setReadOnly(true);
-    DBGridEh1->setRowSelect(true);
-    outer->addWidget(DBGridEh1, 1);
-
-    auto *buttons = new QHBoxLayout;
-    DetailButton = makeButton(this, QStringLiteral("DetailButton"), QStringLiteral("单据资料"));
-    EditButton = makeButton(this, QStringLiteral("EditButton"), QStringLiteral("修改"));
-    ExportButton = makeButton(this, QStringLiteral("ExportButton"), QStringLiteral("导出"));
-    PrintButton = makeButton(this, QStringLiteral("PrintButton"), QStringLiteral("打印"));
-    DetailButton->setEnabled(false);
-    EditButton->setEnabled(false);
-    buttons->addStretch();
-    for (QPushButton *b : {DetailButton, EditButton, ExportButton, PrintButton})
-        buttons->addWidget(b);
-    outer->addLayout(buttons);
-
-    connect(FindButton, &QPushButton::clicked, this, &TFStat_client::find);
-    connect(DetailButton, &QPushButton::clicked, this, &TFStat_client::showLines);
-    connect(EditButton, &QPushButton::clicked, this, &TFStat_client::editBuyer);
-    connect(ExportButton, &QPushButton::clicked, this, &TFStat_client::exportList);
-    connect(PrintButton, &QPushButton::clicked, this, &TFStat_client::print);
-    connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &) {
-        if (query->isActive())
-            showLines();
-    });
-    FormKeys *keys = FormKeys::install(this);
-    keys->bindCtrl(Qt::Key_F, [this] { find(); });
-    keys->bindCtrl(Qt::Key_P, [this] { print(); });
-    keys->bindCtrl(Qt::Key_D, [this] {
-        if (EditButton->isEnabled())
-            editBuyer();
-    });
-    keys->bindCtrl(Qt::Key_E, [this] { exportList(); });
-}
-
-ClientSearch TFStat_client::search() const
-{
-    ClientSearch s;
-    if (NameCheck->isChecked())
-        s.name = NameEdit->text();
-    if (IdCardCheck->isChecked())
-        s.idCard = IdCardEdit->text();
-    if (ImeiCheck->isChecked())
-        s.imei = ImeiEdit->text();
-    if (Dates->ticked())
-        s.dates = DateRange{Dates->from(), Dates->to()};
-    return s;
-}
-
-void TFStat_client::find()
-{
-    query->close();
-    DetailButton->setEnabled(false);
-    EditButton->setEnabled(false);
-    const Statement st = buildClientStatement(search(), app_.data.ADOConnection1.engine());
-    query->setSql(st.sql);
-    query->clearParams();
-    for (const Param &p : st.params)
-        query->setParam(p.name, p.value);
-    try {
-        query->open();
-    } catch (const DbError &e) {
-        query->close();
-        app_.dialogs.error(this, e.message());
-        return;
-    }
-    showAsDateTime(*query, {QStringLiteral("日期")});
-    ListWindow::showColumns(*query, DBGridEh1,
-                            {{QStringLiteral("LineID"), QStringLiteral("行号")},
-                             {QStringLiteral("顾客姓名"), QStringLiteral("顾客姓名")},
-                             {QStringLiteral("联系电话"), QStringLiteral("联系电话")},
-                             {QStringLiteral("身份证号"), QStringLiteral("身份证号")},
-                             {QStringLiteral("地址"), QStringLiteral("地址")},
-                             {QStringLiteral("单据类型"), QStringLiteral("单据类型")},
-                             {QStringLiteral("单据号"), QStringLiteral("单据号")},
-                             {QStringLiteral("IMEI号"), QStringLiteral("IMEI号")},
-                             {QStringLiteral("日期"), QStringLiteral("日期")},
-                             {QStringLiteral("备注"), QStringLiteral("备注")}});
-    const int widths[] = {30, 60, 150, 120, 150, 70, 80, 100, 70, 200};
-    for (int i = 0; i < 10; ++i)
-        DBGridEh1->setColumnWidth(i, widths[i]);
-    if (query->isEmpty()) {
-        app_.dialogs.say(this, QStringLiteral("没有符合条件的记录。"));
-        return;
-    }
-    query->first();
-    DetailButton->setEnabled(true);
-    EditButton->setEnabled(true);
-}
-
-void TFStat_client::showLines()
-{
-    if (!query->isActive() || query->isEmpty()) {
-        app_.dialogs.say(this, QStringLiteral("没有数据。"));
-        return;
-    }
-    TFStat_client_Detail dlg(app_, int(query->integer(QStringLiteral("ID"))),
-                             query->text(QStringLiteral("单据号")), this);
-    app_.dialogs.exec(&dlg);
-}
-
-void TFStat_client::editBuyer()
-{
-    if (!query->isActive() || query->isEmpty())
-        return;
-    TFSell_client_data dlg(app_, query->value(QStringLiteral("BuyerID")), this);
-    app_.dialogs.exec(&dlg);
-    find();
-}
-
-void TFStat_client::print()
-{
-    PrintList(app_, this, QStringLiteral("gkzltj"), *query);
-}
-
-void TFStat_client::exportList()
-{
-    ExportToExcel(app_, this, *query, INT_MAX);
+    return {
+        .objectName = QStringLiteral("TFStat_client"),
+        .caption = QStringLiteral("顾客资料查找"),
+        .filters = clientFilters(),
+        .runCaption = QStringLiteral("查找"),
+        .emptyMessage = QStringLiteral("没有符合条件的记录。"),
+        .pages = {{
+            .list = {.objectName = QStringLiteral("DBGridEh1"),
+                     .statement = [](const ReportQuery &q) {
+                         return clientStatement(q.data.ADOConnection1.engine(), q.filters);
+                     },
+                     .columns = {column("顾客姓名", 60), column("联系电话", 150), column("身份证号", 120),
+                                 column("地址", 150), column("单据类型", 70), column("单据号", 80),
+                                 column("IMEI号", 100), column("日期", 70, ColumnFormat::DateTime),
+                                 column("备注", 200)},
+                     .rowKey = {QStringLiteral("ID"), QStringLiteral("RecordID")}},
+            .print = {.templateName = QStringLiteral("gkzltj")},
+            .rowButtons = {{.objectName = QStringLiteral("DetailButton"),
+                            .caption = QStringLiteral("单据资料"),
+                            .run = showLines,
+                            .onDoubleClick = true,
+                            .onlyWithRows = true,
+                            .noRows = QStringLiteral("没有数据。")},
+                           // The buyer's record changed, the list read again on the same line.
+                           {.objectName = QStringLiteral("EditButton"),
+                            .caption = QStringLiteral("修改"),
+                            .run = editBuyer,
+                            .ctrlKey = Qt::Key_D,
+                            .onlyWithRows = true,
+                            .after = AfterButton::SearchKeepingRow}},
+        }},
+        .emptyIcon = MsgIcon::None,
+    };
 }
 
 TFStat_client_Detail::TFStat_client_Detail(AppContext &app, int kind, const QString &orderId, QWidget *parent)

@@ -1,18 +1,14 @@
 #pragma once
 // 顾客资料查找: the buyers recorded on sales and sales returns, one row per
-// bill line that names a buyer; from a row its bill's lines or the buyer's
-// record.
-#include "function_window.h"
+// bill line that names a buyer (a union of the two kinds' line views); from a
+// row its bill's lines or the buyer's record.
+#include "report_window.h"
 #include "search_kinds.h"
 
 #include <QDialog>
-#include <QWidget>
 
 class DataSet;
 class DBGrid;
-class DateRangeEntry;
-class QCheckBox;
-class QLineEdit;
 class QPushButton;
 struct AppContext;
 
@@ -22,29 +18,10 @@ struct ClientSearch {
 };
 Statement buildClientStatement(const ClientSearch &search, Engine engine);
 
-class TFStat_client : public QWidget, public FunctionWindow {
-    Q_OBJECT
-public:
-    TFStat_client(AppContext &app, QWidget *parent = nullptr);
-    void setFullRights(bool) override {}
-
-    ClientSearch search() const;
-    void find();
-    void showLines(); // 单据资料
-    void editBuyer(); // 修改
-    void print();
-    void exportList();
-
-    QCheckBox *NameCheck, *IdCardCheck, *ImeiCheck;
-    QLineEdit *NameEdit, *IdCardEdit, *ImeiEdit;
-    DateRangeEntry *Dates;
-    QPushButton *FindButton, *DetailButton, *EditButton, *ExportButton, *PrintButton;
-    DataSet *query;
-    DBGrid *DBGridEh1;
-
-private:
-    AppContext &app_;
-};
+// The panel by key: "name", "idCard", "dates", "imei".
+const QList<ReportFilterDef> &clientFilters();
+ReportFilters clientValues(const ClientSearch &search);
+ReportDef clientSearchReport(); // TFStat_client
 
 // The lines of the current row's bill that carry a buyer and a known salesperson.
 class TFStat_client_Detail : public QDialog {

@@ -393,7 +393,7 @@ TEST_P(NumberFindTest, BillDetailsShowEachKindsHeaderAndLines)
             EXPECT_EQ(v->lines()->recordCount(), c.lines);
             return 0;
         });
-        w.RowButton->click();
+        w.button(u"DetailButton")->click();
         EXPECT_EQ(app->dialogs.dialogsShown.value(app->dialogs.dialogsShown.size() - 1),
                   QStringLiteral("TFNumber_details"));
     }

@@ -108,7 +108,8 @@ TEST_P(FilterModelTest, EveryReportWindowIsADescriptorUnderItsObjectName)
         {"其它收入统计", "TFStat_other_earning"},    {"费用统计", "TFStat_charge"},
         {"号码库存", "TFNumber_find_repertory"},     {"号码单据查找", "TFNumber_find_form"},
         {"号码通用查找", "TFNumber_find_currency"}, {"号码库存统计", "TFNumber_stat_repertory"},
-        {"号码销售统计", "TFNumber_stat_sell"}};
+        {"号码销售统计", "TFNumber_stat_sell"},     {"查找中心", "TFStat_Center"},
+        {"顾客资料查找", "TFStat_client"}};
     for (const auto &[command, objectName] : commands) {
         SCOPED_TRACE(command);
         ASSERT_TRUE(catalog.window(QString::fromUtf8(command)));

@@ -7,6 +7,7 @@
 #include "dbgrid.h"
 #include "date_range.h"
 #include "report_preview.h"
+#include "report_window.h"
 #include "stat_center.h"
 
 #include <QTextDocument>
@@ -251,36 +252,36 @@ TEST_P(StatCenterTest, HostileTextInEveryBoxMatchesLiterallyAndNeverFails)
 TEST_P(StatCenterTest, WindowFindsOpensTheViewerAndSaysWhenNothingMatches)
 {
     oneOfEach();
-    TFStat_Center w(app->ctx);
+    TFReport w(app->ctx, searchCenterReport());
     w.show();
-    EXPECT_EQ(w.StoreCombo->currentText(), QStringLiteral("门市"));
-    EXPECT_TRUE(w.Dates->ticked());
-    EXPECT_EQ(w.Dates->from(), today.date());
+    EXPECT_EQ(w.filter(u"store")->combo->currentText(), QStringLiteral("门市"));
+    EXPECT_TRUE(w.filter(u"dates")->dates->ticked());
+    EXPECT_EQ(w.filter(u"dates")->dates->from(), today.date());
 
     // No kind ticked: nothing, not a word.
-    w.find();
+    w.run();
     EXPECT_TRUE(app->dialogs.asked.isEmpty());
-    EXPECT_FALSE(w.DetailButton->isEnabled());
-    EXPECT_FALSE(w.query->isActive());
+    EXPECT_FALSE(w.button(u"DetailButton")->isEnabled());
+    EXPECT_FALSE(w.summary->isActive());
 
-    w.AllCheck->setChecked(true);
-    w.ImeiCheck->setChecked(true);
-    w.ImeiEdit->setText(QStringLiteral("1ab"));
-    w.find();
-    ASSERT_TRUE(w.query->isActive());
-    EXPECT_EQ(w.query->recordCount(), 2); // B01, B11
-    EXPECT_TRUE(w.DetailButton->isEnabled());
+    w.filter(u"all")->check->setChecked(true);
+    w.filter(u"imei")->check->setChecked(true);
+    w.filter(u"imei")->edit->setText(QStringLiteral("1ab"));
+    w.run();
+    ASSERT_TRUE(w.summary->isActive());
+    EXPECT_EQ(w.summary->recordCount(), 2); // B01, B11
+    EXPECT_TRUE(w.button(u"DetailButton")->isEnabled());
     // Whole rows; the date shows with its time, not cut short.
-    QTableView *view = w.DBGridEh1->view();
+    QTableView *view = w.SummaryGrid->view();
     EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
-    const int dateColumn = w.DBGridEh1->model()->columnOfField(QStringLiteral("日期"));
-    const QString shown = w.DBGridEh1->model()->index(0, dateColumn).data().toString();
+    const int dateColumn = w.SummaryGrid->model()->columnOfField(QStringLiteral("日期"));
+    const QString shown = w.SummaryGrid->model()->index(0, dateColumn).data().toString();
     EXPECT_TRUE(shown.contains(QStringLiteral(" 10:"))) << shown.toStdString();
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     EXPECT_GE(view->columnWidth(dateColumn), view->fontMetrics().horizontalAdvance(shown) + 2 * margin);
-    w.query->moveTo(0);
+    w.summary->moveTo(0);
     app->dialogs.onDialog([](QDialog *) { return 0; });
-    w.showBill();
+    w.runRowButton(u"DetailButton");
     ASSERT_FALSE(app->dialogs.dialogsShown.isEmpty());
     app->ctx.programFolder = QStringLiteral(VELMORA_REPORT_DIR "/..");
     QString printed;
@@ -291,25 +292,25 @@ TEST_P(StatCenterTest, WindowFindsOpensTheViewerAndSaysWhenNothingMatches)
     w.print();
     EXPECT_TRUE(printed.contains(QStringLiteral("B11"))) << printed.toStdString();
 
-    w.ImeiEdit->setText(QStringLiteral("nothing"));
-    w.find();
+    w.filter(u"imei")->edit->setText(QStringLiteral("nothing"));
+    w.run();
     EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("没有符合条件的记录。"));
     EXPECT_EQ(app->dialogs.asked.last().icon, MsgIcon::None);
-    EXPECT_FALSE(w.DetailButton->isEnabled());
-    w.showBill();
+    EXPECT_FALSE(w.button(u"DetailButton")->isEnabled());
+    w.runRowButton(u"DetailButton");
     EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("没有数据。"));
 }
 
 TEST_P(StatCenterTest, TypedClerkBecomesANameOrNothing)
 {
-    TFStat_Center w(app->ctx);
+    TFReport w(app->ctx, searchCenterReport());
     w.show();
-    w.HandlerCombo->setEditText(QStringLiteral("E2"));
-    emit w.HandlerCombo->lineEdit()->editingFinished();
-    EXPECT_EQ(w.HandlerCombo->currentText(), QStringLiteral("李四"));
-    w.SalesCombo->setEditText(QStringLiteral("nobody"));
-    emit w.SalesCombo->lineEdit()->editingFinished();
-    EXPECT_EQ(w.SalesCombo->currentText(), QString());
+    w.filter(u"handler")->combo->setEditText(QStringLiteral("E2"));
+    emit w.filter(u"handler")->combo->lineEdit()->editingFinished();
+    EXPECT_EQ(w.filter(u"handler")->combo->currentText(), QStringLiteral("李四"));
+    w.filter(u"salesperson")->combo->setEditText(QStringLiteral("nobody"));
+    emit w.filter(u"salesperson")->combo->lineEdit()->editingFinished();
+    EXPECT_EQ(w.filter(u"salesperson")->combo->currentText(), QString());
 }
 
 VELMORA_ON_BOTH_ENGINES(StatCenterTest);

@@ -6,11 +6,13 @@
 #include "dataset.h"
 #include "date_range.h"
 #include "dbgrid.h"
+#include "report_preview.h"
 #include "stat_client.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTextDocument>
 #include <QPushButton>
 
 namespace {
@@ -75,22 +77,32 @@ TEST_P(StatClientTest, OneRowPerLineWithABuyer)
 
 TEST_P(StatClientTest, LinesDialogAndBuyerEdit)
 {
-    TFStat_client w(app->ctx);
+    TFReport w(app->ctx, clientSearchReport());
     w.show();
-    EXPECT_FALSE(w.EditButton->isEnabled());
-    w.IdCardCheck->setChecked(true);
-    w.IdCardEdit->setText(QStringLiteral("1990"));
-    w.find();
-    ASSERT_EQ(w.query->recordCount(), 2);
+    EXPECT_FALSE(w.button(u"EditButton")->isEnabled());
+    w.filter(u"idCard")->check->setChecked(true);
+    w.filter(u"idCard")->edit->setText(QStringLiteral("1990"));
+    w.run();
+    ASSERT_EQ(w.summary->recordCount(), 2);
     // The printout reads the columns by the names the statement gave them;
     // PostgreSQL hands aliases back folded to lower case.
     QStringList names;
-    for (const Field &f : w.query->fields())
+    for (const Field &f : w.summary->fields())
         names << f.name;
     EXPECT_TRUE(names.contains(QStringLiteral("IMEI号"))) << names.join(u',').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("ID")));
-    EXPECT_TRUE(w.EditButton->isEnabled());
-    EXPECT_TRUE(w.DetailButton->isEnabled());
+    // And so the printout shows each line's IMEI on both engines.
+    app->ctx.programFolder = QStringLiteral(VELMORA_REPORT_DIR "/..");
+    QString printed;
+    app->dialogs.onDialog([&](QDialog *d) {
+        printed = static_cast<TFfrPrview *>(d)->report()->document().toPlainText();
+        return 0;
+    });
+    w.print();
+    EXPECT_TRUE(printed.contains(QStringLiteral("111")) && printed.contains(QStringLiteral("112")))
+        << printed.toStdString();
+    EXPECT_TRUE(w.button(u"EditButton")->isEnabled());
+    EXPECT_TRUE(w.button(u"DetailButton")->isEnabled());
 
     // The bill's lines with a buyer and a known salesperson: both buyer lines.
     int lines = -1;
@@ -106,7 +118,7 @@ TEST_P(StatClientTest, LinesDialogAndBuyerEdit)
         EXPECT_EQ(dlg->DBGridEh1->view()->selectionBehavior(), QAbstractItemView::SelectRows);
         return 0;
     });
-    w.showLines();
+    w.runRowButton(u"DetailButton");
     EXPECT_EQ(lines, 2);
 
     app->dialogs.onDialog([](QDialog *d) {
@@ -115,13 +127,13 @@ TEST_P(StatClientTest, LinesDialogAndBuyerEdit)
         dlg->confirm();
         return -1;
     });
-    w.editBuyer();
-    EXPECT_EQ(w.query->text(QStringLiteral("地址")), QStringLiteral("新地址"));
+    w.runRowButton(u"EditButton");
+    EXPECT_EQ(w.summary->text(QStringLiteral("地址")), QStringLiteral("新地址"));
 
-    w.IdCardEdit->setText(QStringLiteral("none"));
-    w.find();
+    w.filter(u"idCard")->edit->setText(QStringLiteral("none"));
+    w.run();
     EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("没有符合条件的记录。"));
-    EXPECT_FALSE(w.EditButton->isEnabled());
+    EXPECT_FALSE(w.button(u"EditButton")->isEnabled());
 }
 
 TEST_P(StatClientTest, LineViewsRepeatTheMasterOnEveryLine)
