@@ -192,6 +192,13 @@ const MenuItem *findItem(const QString &item)
     return nullptr;
 }
 
+// A window command opens only a registered window, a bill command only a bill
+// (a bill registered for its list's caption leaves the list's entry off).
+bool opens(const WindowCatalog &catalog, const MenuItem &m)
+{
+    return m.kind == Kind::A ? catalog.hasWindow(u(m.item)) : catalog.hasBill(u(m.item));
+}
+
 QIcon iconFor(const QStyle *style, const QString &command)
 {
     static const QHash<QString, QStyle::StandardPixmap> icons{
@@ -302,7 +309,7 @@ void TFmain::buildMenus()
         QAction *a = menu->addAction(item);
         a->setObjectName(item);
         if (m.kind != Kind::C)
-            a->setEnabled(catalog_.has(item)); // its window comes with a later part of the program
+            a->setEnabled(opens(catalog_, m)); // its window comes with a later part of the program
         connect(a, &QAction::triggered, this, [this, item] { run(item); });
         actions_.insert(item, a);
     }
@@ -378,7 +385,7 @@ void TFmain::runCommand(const QString &item)
         TFHel_other_product dlg(app_, this);
         app_.dialogs.exec(&dlg);
     } else if (const MenuItem *m = findItem(item)) {
-        if (!catalog_.has(item))
+        if (!opens(catalog_, *m))
             return;
         if (m->kind == Kind::A)
             openWindow(item, u(m->permission));

@@ -22,11 +22,14 @@ public:
     MdiFactory window(const QString &command) const { return mdi_.value(command); }
     BillFactory bill(const QString &command) const { return bills_.value(command); }
     bool has(const QString &command) const { return mdi_.contains(command) || bills_.contains(command); }
+    bool hasWindow(const QString &command) const { return mdi_.contains(command); }
+    bool hasBill(const QString &command) const { return bills_.contains(command); }
     // Every command with a window, sorted.
     QStringList commands() const
     {
         QStringList out = mdi_.keys() + bills_.keys();
         out.sort();
+        out.removeDuplicates(); // a list window and the bill it makes may share a name
         return out;
     }
 

@@ -49,6 +49,8 @@ protected:
             d->setObjectName(QStringLiteral("TFGoods_stock_form"));
             return d;
         });
+        // A bill under the caption of a list window still to come.
+        catalog.addBill(QStringLiteral("零件消耗单"), [](AppContext &, QWidget *p) { return new QDialog(p); });
         app->loginAs(QStringLiteral("店员"));
         main = std::make_unique<TFmain>(app->ctx, catalog);
         main->show();
@@ -77,6 +79,9 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreDisabled)
     EXPECT_TRUE(main->command(QStringLiteral("修改密码"))->isEnabled());
     EXPECT_TRUE(main->command(QStringLiteral("关于"))->isEnabled());
     main->run(QStringLiteral("销售单"));
+    // A window command does not open a bill of its name.
+    EXPECT_FALSE(main->command(QStringLiteral("零件消耗单"))->isEnabled());
+    main->run(QStringLiteral("零件消耗单"));
     EXPECT_TRUE(app->dialogs.asked.isEmpty());
 }
 
