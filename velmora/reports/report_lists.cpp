@@ -91,7 +91,10 @@ bool TFReport::query(DataSet &ds, const Statement &st)
         ds.close();
         if (wait_)
             wait_->finish();
-        app_.dialogs.error(this, e.message());
+        if (def_.failMessage.isEmpty())
+            app_.dialogs.error(this, e.message());
+        else
+            app_.dialogs.message(this, def_.failMessage, app_.dialogs.caption(), def_.failIcon, MsgButtons::Ok);
         return false;
     }
     return true;

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <tuple>
 
 namespace
@@ -168,10 +167,12 @@ void ReportPanel::build(int i, QGridLayout *panelGrid)
     }
     case ReportFilterDef::YearMonth: {
         QWidget *box = row(this);
-        w.year = new QSpinBox(box);
+        // Two years either side of this one, this one shown.
+        w.year = new QComboBox(box);
         w.year->setObjectName(QStringLiteral("YearBox") + n);
-        w.year->setRange(1900, 9999);
-        w.year->setValue(today.year());
+        for (int y = today.year() - 2; y <= today.year() + 2; ++y)
+            w.year->addItem(QString::number(y));
+        w.year->setCurrentIndex(2);
         w.month = new QComboBox(box);
         w.month->setObjectName(QStringLiteral("MonthBox") + n);
         for (int m = 1; m <= 12; ++m)
@@ -254,7 +255,7 @@ void ReportPanel::notifyOnChange(const FilterWidgets &w)
         if (e)
             connect(e, &QLineEdit::editingFinished, this, changedNow);
     if (w.year)
-        connect(w.year, &QSpinBox::valueChanged, this, changedNow);
+        connect(w.year, &QComboBox::currentIndexChanged, this, changedNow);
     if (w.dates)
         for (QDateEdit *d : {w.dates->fromEdit, w.dates->toEdit})
             connect(d, &QDateEdit::dateChanged, this, changedNow);
@@ -400,7 +401,7 @@ ReportFilters ReportPanel::values() const
             v.to = w.dates->to();
         }
         if (w.year)
-            std::tie(v.from, v.to) = monthRange(w.year->value(), w.month->currentIndex() + 1);
+            std::tie(v.from, v.to) = monthRange(w.year->currentText().toInt(), w.month->currentIndex() + 1);
         for (int k = 0; k < w.radios.size(); ++k)
             if (w.radios.at(k)->isChecked())
                 v.choice = k;

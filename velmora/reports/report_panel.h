@@ -15,7 +15,6 @@ class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 struct AppContext;
 
 class ReportPanel : public QWidget
@@ -33,7 +32,7 @@ public:
         DateRangeEntry *dates = nullptr;
         QList<QRadioButton *> radios;
         NumericEdit *low = nullptr, *high = nullptr;
-        QSpinBox *year = nullptr;   // YearMonth
+        QComboBox *year = nullptr;  // YearMonth: this year and two either side
         QComboBox *month = nullptr; // YearMonth: "01" ... "12"
     };
     QList<FilterWidgets> widgets; // in panel order

@@ -64,6 +64,10 @@ struct ReportDef {
     // the members above.
     QList<ReportPage> pages = {};
     MsgIcon emptyIcon = MsgIcon::Information;
+    // Said in place of the server's error when a statement cannot run;
+    // empty: the error itself.
+    QString failMessage = {};
+    MsgIcon failIcon = MsgIcon::Information;
     QString chartTitle = {};
     // No summary template: 打印 prints the summary grid as shown.
     bool printFromGrid = false;

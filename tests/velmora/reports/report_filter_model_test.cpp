@@ -189,7 +189,7 @@ TEST_P(FilterModelTest, AYearAndMonthCoversTheWholeMonth)
     w.show();
     // The month of the clock to begin with.
     TFReport::FilterWidgets &f = *w.filter(u"month");
-    EXPECT_EQ(f.year->value(), 2026);
+    EXPECT_EQ(f.year->currentText(), QStringLiteral("2026"));
     EXPECT_EQ(f.month->currentText(), QStringLiteral("12"));
     EXPECT_EQ(w.filters()[u"month"].to, QDate(2026, 12, 31));
 
@@ -200,7 +200,7 @@ TEST_P(FilterModelTest, AYearAndMonthCoversTheWholeMonth)
     } cases[] = {{2024, "02", {"F01", "F29"}}, {2025, "12", {"D31"}}, {2026, "01", {"N01"}}, {2024, "03", {"M01"}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.month);
-        f.year->setValue(c.year);
+        f.year->setCurrentText(QString::number(c.year));
         f.month->setCurrentText(QString::fromLatin1(c.month));
         w.run();
         EXPECT_EQ(orders(w), c.found);
