@@ -448,7 +448,7 @@ TEST_P(SetupRightsTest, TheMenuOpensBothWindowsTheOtherWageCommandsWait)
     const struct {
         const char *command;
         const char *objectName;
-    } windows[] = {{"提成项目设置", "TFPay_bonus_setup"}, {"工资项目设置", "TFPay_item_setup"}};
+    } windows[] = {{"提成项目设置", "TFPay_bonus_setup"}, {"工资项目设置", "TFPay_item_setup"}, {"工资表", "TFPay_list"}};
     for (const auto &w : windows) {
         const QString command = QString::fromUtf8(w.command);
         EXPECT_TRUE(main.command(command)->isEnabled()) << w.command;
@@ -456,7 +456,9 @@ TEST_P(SetupRightsTest, TheMenuOpensBothWindowsTheOtherWageCommandsWait)
         EXPECT_EQ(opened->objectName(), QString::fromLatin1(w.objectName));
         EXPECT_EQ(opened->windowTitle(), command);
     }
-    EXPECT_FALSE(main.command(QStringLiteral("工资表"))->isEnabled());
+    // Every wage command has its window now: none waits disabled.
+    for (const char *command : {"提成工资", "提成统计", "工资统计"})
+        EXPECT_TRUE(main.command(QString::fromUtf8(command))->isEnabled()) << command;
 }
 
 VELMORA_ON_BOTH_ENGINES(SetupRightsTest);

@@ -87,13 +87,13 @@ TEST_P(WageSheetTest, AFailingFormulaChangesNothingAndOtherSheetsStayApart)
 TEST_P(WageSheetTest, SavingReplacesTheMonthInOneStep)
 {
     const QString key = NewSheetKey();
-    EXPECT_EQ(SaveSheet(db(), key), SheetSave::Empty);
+    EXPECT_EQ(SaveSheet(db(), key, 2026, 11), SheetSave::Empty);
     ASSERT_TRUE(ComputeSheet(db(), key, november).ok);
     type(key, "A01", "Wage01", 3000);
     ASSERT_TRUE(ComputeSheet(db(), key, november).ok);
     EXPECT_FALSE(MonthArchived(db(), 2026, 11));
-    EXPECT_EQ(SaveSheet(db(), key), SheetSave::Saved);
-    EXPECT_EQ(SaveSheet(db(), key), SheetSave::Saved); // again: replaced, not doubled
+    EXPECT_EQ(SaveSheet(db(), key, 2026, 11), SheetSave::Saved);
+    EXPECT_EQ(SaveSheet(db(), key, 2026, 11), SheetSave::Saved); // again: replaced, not doubled
     EXPECT_TRUE(MonthArchived(db(), 2026, 11));
     EXPECT_EQ(rows(QStringLiteral("Wage")), clerks);
     EXPECT_EQ(Money::fromVariant(db().scalar(QStringLiteral("SELECT PracticalWage FROM Wage WHERE ClerkID = 'A01'"))),
@@ -103,8 +103,79 @@ TEST_P(WageSheetTest, SavingReplacesTheMonthInOneStep)
     db().exec(QStringLiteral("INSERT INTO Temp_Wage(SessionKey, ClerkID, PutCostYear, PutCostMonth) "
                              "VALUES(:k, 'A01', 2026, 11)"),
               {{QStringLiteral("k"), key}});
-    EXPECT_EQ(SaveSheet(db(), key), SheetSave::ClerkTwice);
+    EXPECT_EQ(SaveSheet(db(), key, 2026, 11), SheetSave::ClerkTwice);
     EXPECT_EQ(rows(QStringLiteral("Wage")), clerks);
+}
+
+TEST_P(WageSheetTest, TheComputationCountsItsRowsAndSavingTakesTheGivenMonth)
+{
+    const QString key = NewSheetKey();
+    QList<int> heard;
+    const auto hear = [&](int rows) { heard << rows; };
+    ASSERT_TRUE(ComputeSheet(db(), key, november, hear).ok);
+    EXPECT_EQ(heard, QList<int>{clerks}); // the zeros in one statement
+    heard.clear();
+    type(key, "A01", "Wage01", 1200);
+    ASSERT_TRUE(ComputeSheet(db(), key, november, hear).ok);
+    ASSERT_EQ(heard.size(), clerks);
+    EXPECT_EQ(heard.last(), clerks);
+
+    // A November sheet saved as December: December is written, November stays unarchived.
+    EXPECT_EQ(SaveSheet(db(), key, 2026, 12), SheetSave::Saved);
+    EXPECT_FALSE(MonthArchived(db(), 2026, 11));
+    EXPECT_EQ(rows(QStringLiteral("Wage"), QStringLiteral("PutCostYear = 2026 AND PutCostMonth = 12")), clerks);
+    EXPECT_EQ(Money::fromVariant(db().scalar(QStringLiteral("SELECT Wage20 FROM Wage WHERE ClerkID = 'A01'"))),
+              Money::fromUnits(1200));
+}
+
+TEST_P(WageSheetTest, OpeningAndFindingFillOnlyThisSheetFromTheArchive)
+{
+    db().exec(QStringLiteral("INSERT INTO CompanyConstruction(DepartID, DepartName) VALUES('001', '销售部')"));
+    db().exec(QStringLiteral("INSERT INTO Affair(AffairName) VALUES('店长')"));
+    const QVariant duty = db().scalar(QStringLiteral("SELECT AffairID FROM Affair WHERE AffairName = '店长'"));
+    db().exec(QStringLiteral("UPDATE Clerk SET DepartID = '001', AffairID = :a, ClerkName = '张%' WHERE ClerkID = 'A01'"),
+              {{QStringLiteral("a"), duty}});
+    const QString key = NewSheetKey(), other = NewSheetKey();
+    for (int month : {10, 11}) {
+        DropSheet(db(), key);
+        ASSERT_TRUE(ComputeSheet(db(), key, {2026, month, {}, {}}).ok);
+        type(key, "A01", "Wage01", 100 * month);
+        ASSERT_TRUE(ComputeSheet(db(), key, {2026, month, {}, {}}).ok);
+        ASSERT_EQ(SaveSheet(db(), key, 2026, month), SheetSave::Saved);
+    }
+    ASSERT_TRUE(ComputeSheet(db(), other, november).ok);
+
+    EXPECT_EQ(OpenArchivedMonth(db(), key, 2026, 10), clerks);
+    EXPECT_EQ(value(key, "A01", "Wage20"), Money::fromUnits(1000));
+    EXPECT_EQ(rows(QStringLiteral("Temp_Wage"), QStringLiteral("PutCostMonth = 10")), clerks);
+    EXPECT_EQ(OpenArchivedMonth(db(), key, 2025, 1), 0);
+
+    const std::optional<QString> none;
+    const struct {
+        const char *name;
+        SheetSearch search;
+        int found;
+    } cases[] = {
+        {"every month", {}, 2 * clerks},
+        {"code, case ignored", {QStringLiteral("a01"), none, none, none}, 2},
+        {"name, wildcard literal", {none, QStringLiteral("%"), none, none}, 2},
+        {"name, underscore literal", {none, QStringLiteral("_"), none, none}, 0},
+        {"department by name", {none, none, QStringLiteral("销售部"), none}, 2},
+        {"no such department", {none, none, QStringLiteral("无此部门"), none}, 0},
+        {"duty by name", {none, none, none, QStringLiteral("店长")}, 2},
+        {"no such duty", {none, none, none, QStringLiteral("无此职务")}, 0},
+        {"all ticked", {QStringLiteral("A0"), QStringLiteral("张"), QStringLiteral("销售部"), QStringLiteral("店长")}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindArchived(db(), key, c.search), c.found);
+        EXPECT_EQ(rows(QStringLiteral("Temp_Wage"), QStringLiteral("SessionKey = '%1'").arg(key)), c.found);
+    }
+    // The other window's sheet is untouched by either.
+    EXPECT_EQ(rows(QStringLiteral("Temp_Wage"), QStringLiteral("SessionKey = '%1'").arg(other)), clerks);
+    // Found over two months, a clerk is there twice: not saved.
+    FindArchived(db(), key, {QStringLiteral("A01"), none, none, none});
+    EXPECT_EQ(SaveSheet(db(), key, 2026, 11), SheetSave::ClerkTwice);
 }
 
 VELMORA_ON_BOTH_ENGINES(WageSheetTest);

@@ -1,0 +1,433 @@
+#include "pay_bonus_window.h"
+
+#include "app_context.h"
+#include "commission.h"
+#include "contains.h"
+#include "dataset.h"
+#include "dataset_model.h"
+#include "dbgrid.h"
+#include "dialogs.h"
+#include "guard.h"
+#include "helpers.h"
+#include "keys.h"
+#include "pay_bonus_dialogs.h"
+#include "report_preview.h"
+#include "select_dropdown.h"
+#include "tfdata.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kItem = QStringLiteral("ItemID");
+// The item the row had before the one being set: a refused item goes back to it.
+const QString kShownItem = QStringLiteral("ShownItem");
+const QString kWage = QStringLiteral("PutCostWage");
+
+const QString kSelect = QStringLiteral("SELECT P.*, CC.DepartName, P.ItemID AS ShownItem FROM PutCost P "
+                                       "LEFT JOIN CompanyConstruction CC ON CC.DepartID = P.DepartID");
+const QString kOrder = QStringLiteral(" ORDER BY P.PutCostYear, P.PutCostMonth, P.ClerkID");
+
+using Labels = QList<QPair<QString, QString>>;
+
+const Labels &quantityColumns()
+{
+    static const Labels columns{{QStringLiteral("LineID"), QStringLiteral("行号")},
+                                {QStringLiteral("ClerkID"), QStringLiteral("员工代号")},
+                                {QStringLiteral("ClerkName"), QStringLiteral("员工姓名")},
+                                {QStringLiteral("DepartName"), QStringLiteral("部门")},
+                                {QStringLiteral("MasterSell"), QStringLiteral("主推机总销量")},
+                                {QStringLiteral("GeneralSell"), QStringLiteral("普通机总销量")},
+                                {QStringLiteral("HandsetSell"), QStringLiteral("手机总销量")},
+                                {kItem, QStringLiteral("提成项目编号")},
+                                {QStringLiteral("ItemName"), QStringLiteral("提成项目")},
+                                {kWage, QStringLiteral("提成工资")}};
+    return columns;
+}
+
+const Labels &rateColumns()
+{
+    static const Labels columns{{QStringLiteral("LineID"), QStringLiteral("行号")},
+                                {QStringLiteral("ClerkID"), QStringLiteral("员工代号")},
+                                {QStringLiteral("ClerkName"), QStringLiteral("员工姓名")},
+                                {QStringLiteral("DepartName"), QStringLiteral("部门")},
+                                {QStringLiteral("MasterSell"), QStringLiteral("主推机总销量")},
+                                {QStringLiteral("GeneralSell"), QStringLiteral("普通机总销量")},
+                                {QStringLiteral("HandsetSell"), QStringLiteral("手机总销量")},
+                                {QStringLiteral("SaleMoney"), QStringLiteral("手机销售额")},
+                                {QStringLiteral("NumberSell"), QStringLiteral("非手机类销售额")},
+                                {QStringLiteral("profitMoney"), QStringLiteral("利润额")},
+                                {kWage, QStringLiteral("提成工资")}};
+    return columns;
+}
+
+QStringList column(Database &db, const QString &sql)
+{
+    QStringList out;
+    const RowSet rs = db.query(sql);
+    for (int i = 0; i < rs.size(); ++i)
+        out << sqlvalue::toString(rs.value(i, 0));
+    return out;
+}
+
+Money sum(const DataSet &ds, const QString &field)
+{
+    Money total;
+    const int f = ds.fieldIndex(field);
+    for (int r = 0; f >= 0 && r < ds.recordCount(); ++r)
+        total += Money::fromVariant(ds.valueAt(r, f));
+    return total;
+}
+
+// The filter's conditions, every typed value bound.
+class Where {
+public:
+    explicit Where(Engine engine) : engine_(engine) {}
+    QString bind(const QVariant &v)
+    {
+        const QString name = QStringLiteral("f%1").arg(params.size());
+        params.append({name, v});
+        return QLatin1Char(':') + name;
+    }
+    void contains(const QString &column, const QString &typed)
+    {
+        const ContainsMatch m(engine_, column, typed);
+        parts << m.condition(bind(m.pattern()));
+    }
+    void compare(const QString &column, const QString &op, const QVariant &v)
+    {
+        parts << QStringLiteral("%1 %2 %3").arg(column, op, bind(v));
+    }
+    QString sql() const { return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND ")); }
+    QStringList parts;
+    Params params;
+
+private:
+    Engine engine_;
+};
+
+enum Entry { ClerkId, ClerkName, Depart, MasterBounds, HandsetBounds, NumberBounds, ItemId, ItemName };
+
+} // namespace
+
+TFPay_bonus::TFPay_bonus(AppContext &app, QWidget *parent)
+    : ListWindow(app, QStringLiteral("TFPay_bonus"), QStringLiteral("提成工资"), parent)
+{
+    Database &db = app.data.ADOConnection1;
+    PutCost = new DataSet(&db, this);
+    PutCost->setObjectName(QStringLiteral("PutCost"));
+    // Only the item and its commission are ever changed here; rows are deleted by key.
+    PutCost->setUpdateTable(QStringLiteral("PutCost"), {QStringLiteral("RecordID")},
+                            {kItem, QStringLiteral("ItemName"), kWage});
+    PutCost->setBatchMode(true);
+    addLineNumbers(*PutCost);
+    PutCost->onFieldChanged = [this](DataSet &ds, const QString &field) {
+        if (field.compare(kItem, Qt::CaseInsensitive) == 0)
+            chooseItem(ds);
+    };
+    requery(*PutCost, kSelect + QStringLiteral(" WHERE 1 = 2") + kOrder, {});
+    for (const Field &f : PutCost->fields())
+        PutCost->field(f.name).readOnly = f.name.compare(kItem, Qt::CaseInsensitive) != 0;
+
+    search_ = addSearchBar();
+    search_->addText(QStringLiteral("员工代号："));
+    search_->addText(QStringLiteral("员工姓名："));
+    search_->addChoice(QStringLiteral("部门："),
+                       column(db, QStringLiteral("SELECT DepartName FROM CompanyConstruction ORDER BY DepartID")));
+    search_->newRow();
+    for (const QString &label : {QStringLiteral("主推机总销量："), QStringLiteral("手机总销量："), QStringLiteral("号码总销量：")}) {
+        const int i = search_->addText(label);
+        auto *to = new QLabel(QStringLiteral("—"), search_);
+        auto *upper = new QLineEdit(search_);
+        upper->setObjectName(QStringLiteral("UpperEdit%1").arg(i + 1));
+        search_->insertAfter(search_->edit(i), to);
+        search_->insertAfter(to, upper);
+        upper_ << upper;
+    }
+    search_->edit(MasterBounds)->setText(QStringLiteral("0"));
+    upper_[0]->setText(QStringLiteral("0"));
+    search_->newRow();
+    // Only items with a formula give a commission.
+    const RowSet items = db.query(QStringLiteral("SELECT ItemID, ItemName FROM PutCostItem "
+                                                 "WHERE ItemDetail IS NOT NULL AND ItemDetail <> '' ORDER BY ItemID"));
+    QStringList ids, names;
+    for (int r = 0; r < items.size(); ++r) {
+        ids << sqlvalue::toString(items.value(r, 0));
+        names << sqlvalue::toString(items.value(r, 1));
+    }
+    search_->addChoice(QStringLiteral("提成编号："), ids);
+    search_->addChoice(QStringLiteral("提成项目："), names);
+
+    amountGrid_ = addGrid(QStringLiteral("DBGridEh1"), PutCost);
+    rateGrid_ = addGrid(QStringLiteral("DBGridEh2"), PutCost, false);
+    amountGrid_->setEllipsis(kItem);
+    connect(amountGrid_, &DBGrid::ellipsisClicked, this, [this](const QString &field) {
+        if (field.compare(kItem, Qt::CaseInsensitive) == 0)
+            guard::run(this->app().dialogs, this, [this] { pickItem(); });
+    });
+    amountGrid_->setFooterVisible(true);
+    amountGrid_->setSumFields({QStringLiteral("MasterSell"), QStringLiteral("GeneralSell"), QStringLiteral("HandsetSell"), kWage});
+    rateGrid_->setFooterVisible(true);
+    rateGrid_->setSumFields({QStringLiteral("MasterSell"), QStringLiteral("GeneralSell"), QStringLiteral("HandsetSell"),
+                             QStringLiteral("SaleMoney"), QStringLiteral("NumberSell"), QStringLiteral("profitMoney"), kWage});
+    rateGrid_->setRowSelect(true);
+    showView(false);
+
+    auto guarded = [this](void (TFPay_bonus::*action)()) {
+        return [this, action] { guard::run(this->app().dialogs, this, [this, action] { (this->*action)(); }); };
+    };
+    connect(search_, &SearchBar::findClicked, this, guarded(&TFPay_bonus::find));
+    PrintButton = addButton(QStringLiteral("PrintButton"), QStringLiteral("打印"), false, guarded(&TFPay_bonus::printList));
+    SaveButton = addButton(QStringLiteral("SaveButton"), QStringLiteral("保存"), true, [this] { save(); });
+    AmountButton = addButton(QStringLiteral("AmountButton"), QStringLiteral("按数量计算"), true,
+                             guarded(&TFPay_bonus::computeByQuantity));
+    RateButton = addButton(QStringLiteral("RateButton"), QStringLiteral("按提成率计算"), true,
+                           guarded(&TFPay_bonus::computeByRate));
+    OpenButton = addButton(QStringLiteral("OpenButton"), QStringLiteral("打开"), true, guarded(&TFPay_bonus::openMonth));
+    DeleteButton = addButton(QStringLiteral("DeleteButton"), QStringLiteral("删除"), true, [this] { deleteCurrent(); });
+    ExportButton = addButton(QStringLiteral("ExportButton"), QStringLiteral("导出"), false, [this] { exportList(*PutCost); });
+    keys()->bindCtrl(Qt::Key_P, [this] { PrintButton->click(); });
+    keys()->bindCtrl(Qt::Key_S, [this] { SaveButton->click(); });
+    keys()->bindCtrl(Qt::Key_E, [this] { ExportButton->click(); });
+    keys()->bindCtrl(Qt::Key_F, guarded(&TFPay_bonus::find));
+    keys()->bindDelete([this] { DeleteButton->click(); });
+}
+
+TFPay_bonus::~TFPay_bonus() { PutCost->onFieldChanged = nullptr; }
+
+bool TFPay_bonus::rateShown() const { return rateGrid_->isVisibleTo(this); }
+
+QLineEdit *TFPay_bonus::upperBound(int entry) const { return upper_.value(entry - MasterBounds); }
+
+void TFPay_bonus::showView(bool rate)
+{
+    // The fields are shared: those of the view shown are the ones printed and exported.
+    DBGrid *shown = rate ? rateGrid_ : amountGrid_;
+    showColumns(*PutCost, shown, rate ? rateColumns() : quantityColumns());
+    amountGrid_->setVisible(!rate);
+    rateGrid_->setVisible(rate);
+    shown->refreshFooter();
+}
+
+void TFPay_bonus::list(const QString &where, const Params &params)
+{
+    requery(*PutCost, kSelect + where + kOrder, params);
+    amountGrid_->refreshFooter();
+    rateGrid_->refreshFooter();
+}
+
+void TFPay_bonus::listMonth(int year, int month)
+{
+    list(QStringLiteral(" WHERE P.PutCostYear = :y AND P.PutCostMonth = :m"),
+         {{QStringLiteral("y"), year}, {QStringLiteral("m"), month}});
+}
+
+bool TFPay_bonus::settleChanges()
+{
+    commitEditors();
+    if (!PutCost->isActive() || !PutCost->hasPendingUpdates())
+        return true;
+    if (fullRights() && app().dialogs.confirm(this, QStringLiteral("记录已经被修改，是否确定保存？")))
+        return save();
+    PutCost->cancelUpdates();
+    return true;
+}
+
+void TFPay_bonus::computeByQuantity()
+{
+    if (!fullRights() || !settleChanges())
+        return;
+    const auto choice = AskCommissionPeriod(app(), this, TFPay_period::Kind::Amount);
+    if (!choice)
+        return;
+    showView(false);
+    const wages::CommissionPeriod &p = choice->period;
+    Database &db = app().data.ADOConnection1;
+    if (wages::MonthHasCommission(db, p.year, p.month) &&
+        app().dialogs.message(this, QStringLiteral("本月已经有数据，是否确定覆盖？"), DialogService::caption(),
+                              MsgIcon::Error, MsgButtons::OkCancel) != Answer::Ok)
+        return;
+    wages::ComputeCommissionByQuantity(db, p);
+    listMonth(p.year, p.month);
+    app().dialogs.inform(this, QStringLiteral("计算完成。"));
+}
+
+void TFPay_bonus::computeByRate()
+{
+    if (!fullRights() || !settleChanges())
+        return;
+    const auto choice = AskCommissionPeriod(app(), this, TFPay_period::Kind::Rate);
+    if (!choice)
+        return;
+    showView(true);
+    const wages::CommissionPeriod &p = choice->period;
+    Database &db = app().data.ADOConnection1;
+    if (wages::MonthHasCommission(db, p.year, p.month) &&
+        app().dialogs.message(this, QStringLiteral("本月已经有数据，是否确定覆盖？"), DialogService::caption(),
+                              MsgIcon::Error, MsgButtons::OkCancel) != Answer::Ok)
+        return;
+    wages::ComputeCommissionByRate(db, p, choice->base);
+    app().dialogs.inform(this, QStringLiteral("计算完成"));
+    listMonth(p.year, p.month);
+}
+
+void TFPay_bonus::openMonth()
+{
+    if (!fullRights() || !settleChanges())
+        return;
+    const auto choice = AskCommissionPeriod(app(), this, TFPay_period::Kind::Open);
+    if (!choice)
+        return;
+    showView(choice->rateView);
+    listMonth(choice->period.year, choice->period.month);
+}
+
+void TFPay_bonus::find()
+{
+    if (!settleChanges())
+        return;
+    Database &db = app().data.ADOConnection1;
+    Where w(db.engine());
+    if (search_->ticked(ClerkId))
+        w.contains(QStringLiteral("P.ClerkID"), search_->text(ClerkId));
+    if (search_->ticked(ClerkName))
+        w.contains(QStringLiteral("P.ClerkName"), search_->text(ClerkName));
+    if (search_->ticked(Depart))
+        w.compare(QStringLiteral("P.DepartID"), QStringLiteral("="), GetDepartID(app().data, search_->text(Depart)));
+    // A blank bound leaves its side open; anything else must be a number.
+    bool numbers = true;
+    const struct {
+        Entry entry;
+        const char *column;
+    } bounds[] = {{MasterBounds, "P.MasterSell"}, {HandsetBounds, "P.HandsetSell"}, {NumberBounds, "P.NumberSell"}};
+    for (const auto &b : bounds) {
+        if (!search_->ticked(b.entry))
+            continue;
+        const QString column = QString::fromLatin1(b.column);
+        const std::pair<QString, QString> sides[] = {{QStringLiteral(">="), search_->edit(b.entry)->text().trimmed()},
+                                                     {QStringLiteral("<="), upperBound(b.entry)->text().trimmed()}};
+        for (const auto &[op, text] : sides) {
+            if (text.isEmpty())
+                continue;
+            bool ok = false;
+            const Money bound = Money::parse(text, &ok);
+            numbers = numbers && ok;
+            // Compared as a number on both engines, whatever the column's type.
+            if (ok)
+                w.parts << QStringLiteral("%1 %2 CAST(%3 AS NUMERIC(19,4))").arg(column, op, w.bind(QVariant::fromValue(bound)));
+        }
+    }
+    if (search_->ticked(ItemId))
+        w.compare(QStringLiteral("P.ItemID"), QStringLiteral("="), search_->text(ItemId));
+    if (search_->ticked(ItemName))
+        w.compare(QStringLiteral("P.ItemName"), QStringLiteral("="), search_->text(ItemName));
+    if (!numbers) {
+        list(QStringLiteral(" WHERE 1 = 2"), {});
+        app().dialogs.say(this, QStringLiteral("没有符合条件的记录。"));
+        return;
+    }
+    list(w.sql(), w.params);
+}
+
+bool TFPay_bonus::save()
+{
+    if (!fullRights())
+        return false;
+    commitEditors();
+    const bool saved = SaveBatch(app(), this, *PutCost);
+    amountGrid_->refreshFooter();
+    rateGrid_->refreshFooter();
+    return saved;
+}
+
+void TFPay_bonus::deleteCurrent()
+{
+    if (!fullRights() || PutCost->isEmpty())
+        return;
+    commitEditors();
+    if (!app().dialogs.confirm(this, QStringLiteral("是否确定删除？")))
+        return;
+    PutCost->remove(); // in the cache: 保存 makes it final
+    amountGrid_->refreshFooter();
+    rateGrid_->refreshFooter();
+}
+
+void TFPay_bonus::printList()
+{
+    commitEditors();
+    ReportData data;
+    data.set(QStringLiteral("SumHandset"), sum(*PutCost, QStringLiteral("SaleMoney")).toString(2));
+    data.set(QStringLiteral("SumCost"), sum(*PutCost, QStringLiteral("profitMoney")).toString(2));
+    data.set(QStringLiteral("SumWage"), sum(*PutCost, kWage).toString(2));
+    PrintList(app(), this, rateShown() ? QStringLiteral("Pay_bonus1") : QStringLiteral("Pay_bonus2"), *PutCost, data);
+}
+
+void TFPay_bonus::pickItem()
+{
+    if (!fullRights() || PutCost->recNo() < 0 || amountGrid_->isReadOnly())
+        return;
+    amountGrid_->view()->commitEditor();
+    QWidget *anchor = QApplication::focusWidget();
+    if (!anchor || !amountGrid_->isAncestorOf(anchor))
+        anchor = amountGrid_->view()->viewport();
+    QString id = PutCost->text(kItem).trimmed();
+    if (PickPutCost(app(), anchor, id))
+        PutCost->setValue(kItem, id);
+}
+
+void TFPay_bonus::chooseItem(DataSet &ds)
+{
+    const QString id = ds.text(kItem).trimmed();
+    if (id.isEmpty()) {
+        // No item: the row as a computation left it.
+        ds.setValue(kItem, QVariant());
+        ds.setValue(QStringLiteral("ItemName"), QString());
+        ds.setValue(kWage, QVariant::fromValue(Money()));
+        ds.setValue(kShownItem, QVariant());
+        return;
+    }
+    wages::CommissionItemResult r;
+    try {
+        r = wages::CommissionForItem(*ds.database(), id,
+                                     {ds.money(QStringLiteral("MasterSell")), ds.money(QStringLiteral("GeneralSell")),
+                                      ds.money(QStringLiteral("NumberSell"))});
+    } catch (const DbError &) {
+        ds.setValue(kItem, ds.value(kShownItem)); // the item could not be read: the old one stays, the error is told
+        throw;
+    }
+    if (!r.ok) {
+        // Refused without a word: the row keeps its item, and a row changed
+        // in nothing else is left unedited.
+        ds.setValue(kItem, ds.value(kShownItem));
+        for (const Field &f : ds.fields())
+            if (!f.calculated && ds.value(f.name) != ds.oldValue(f.name))
+                return;
+        ds.cancel();
+        return;
+    }
+    ds.setValue(kItem, id);
+    ds.setValue(QStringLiteral("ItemName"), r.itemName);
+    ds.setValue(kWage, QVariant::fromValue(r.wage.value));
+    ds.setValue(kShownItem, id);
+}
+
+void TFPay_bonus::closeEvent(QCloseEvent *e)
+{
+    commitEditors();
+    // A change kept in the cache is as unsaved as a row still being edited.
+    if (fullRights() && PutCost->isActive() && PutCost->hasPendingUpdates()) {
+        if (app().dialogs.confirm(this, QStringLiteral("记录已经被修改，是否确定保存？"))) {
+            if (!save()) {
+                e->ignore(); // the month as stored is shown again; the window stays
+                return;
+            }
+        } else {
+            PutCost->cancelUpdates();
+        }
+    }
+    ListWindow::closeEvent(e);
+}
