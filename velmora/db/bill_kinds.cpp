@@ -90,6 +90,15 @@ QList<BillKindTables> makeKinds()
          .family = F::Repair, .master = QStringLiteral("SendMaintainMaster"), .detail = QStringLiteral("SendMaintainDetail"),
          .dateColumn = QStringLiteral("gaindate"), .view = QStringLiteral("wxsx1_view"),
          .window = QStringLiteral("TFMaintain_return")},
+        // Spare parts taken out of stock for the workshop, and sent back to a supplier.
+        {.id = Id::PartsConsumption, .key = QStringLiteral("partsConsumption"), .name = QStringLiteral("零件消耗单"),
+         .family = F::Repair, .master = QStringLiteral("PartExpendMaster"), .detail = QStringLiteral("PartExpendDetail"),
+         .dateColumn = QStringLiteral("ExpendDate"), .view = QStringLiteral("PartExpend"),
+         .window = QStringLiteral("TFMaintain_consume")},
+        {.id = Id::PartsReturn, .key = QStringLiteral("partsReturn"), .name = QStringLiteral("零件退件单"),
+         .family = F::Repair, .master = QStringLiteral("PartReturnMaster"), .detail = QStringLiteral("PartReturnDetail"),
+         .dateColumn = QStringLiteral("ReturnDate"), .view = QStringLiteral("PartReturn"),
+         .window = QStringLiteral("TFMaintain_accessory")},
     };
 }
 

@@ -30,6 +30,8 @@ enum class BillKindId {
     NumberTransfer, // 号码调拨单
     NumberLoss,     // 号码报损单
     SendForRepair,  // 送修单
+    PartsConsumption, // 零件消耗单
+    PartsReturn,      // 零件退件单
 };
 
 struct BillKindTables {

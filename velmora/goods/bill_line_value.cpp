@@ -66,6 +66,11 @@ bool valueLineFromLayers(AppContext &app, QWidget *parent, DataSet &lines, const
     const int storehouseId = storehouseIdOf(db, storehouseName);
     const int row = lines.recNo();
     const store::StockOutLine line = lineAt(lines, row, storehouseId);
+    if (kind.plainStockOnly && !store::InPlainStock(db, line.merchandiseId, storehouseId)) {
+        app.dialogs.warn(parent, QStringLiteral("没有该商品或该商品名称不能有IMEI号。"));
+        lines.cancel();
+        return false;
+    }
     const store::LineValue v =
         store::ValueStockLine(db, line, claimedBefore(lines, row, line.merchandiseId), kind.requireCostLayers);
     if (!v.inStock) {

@@ -13,6 +13,7 @@ struct GoodsBillKind;
 // Values the current line of `lines` when it is stored. A goods (or handset)
 // not in the warehouse is told with the two-blank refusal and gives false.
 // The later lines are valued again (the line may have changed its goods or units).
+// A kind of plain stock only refuses goods not kept so there, and the line is cancelled.
 bool valueLineFromLayers(AppContext &app, QWidget *parent, DataSet &lines, const GoodsBillKind &kind,
                          const QString &storehouseName);
 

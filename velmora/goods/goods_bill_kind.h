@@ -53,9 +53,24 @@ enum class SaveStep {
     Partner,    // the partner box not empty
     Handler,    // the handler box resolves to a clerk
     Password,   // the handler's password when not yet given
-    EditedLine  // the line being edited is stored (a blank goods line dropped)
+    EditedLine, // the line being edited is stored (a blank goods line dropped)
+    // The header checks. Those a kind does not list run after its steps, in
+    // kHeaderChecks' order.
+    Number,            // a bill number
+    Storehouse,        // a warehouse named
+    ToStorehouse,      // the transfer's receiving warehouse named
+    Account,           // an account named
+    Lines,             // at least one line
+    Unused,            // the number not used by a saved bill
+    StorehouseKnown,   // the warehouse exists
+    ToStorehouseKnown, // the receiving warehouse exists
+    AccountKnown,      // the account exists
+    PartnerKnown       // the partner exists (the one picked, or one of that name)
 };
-// After them: number, partner, warehouse, account, lines, the unused number.
+inline constexpr SaveStep kHeaderChecks[] = {SaveStep::Number,          SaveStep::Partner,           SaveStep::Storehouse,
+                                             SaveStep::ToStorehouse,    SaveStep::Account,           SaveStep::Lines,
+                                             SaveStep::Unused,          SaveStep::StorehouseKnown,   SaveStep::ToStorehouseKnown,
+                                             SaveStep::AccountKnown,    SaveStep::PartnerKnown};
 
 // A button of one kind only (销售资料 of the sales return): caption and what it
 // does with the bill's lines.
@@ -119,8 +134,8 @@ struct GoodsBillKind {
     // 增加 appends a line and this fills it (and appends more) from the kind's
     // own picker; false when nothing was picked.
     std::function<bool(AppContext &, TFGoodsBill &)> pickLines;
-    QStringList pickFields; // a double click in these columns picks again
-    // After a field of a line changed (goods kinds do their own).
+    QStringList pickFields; // a double click in these columns picks again (goods kinds: all but a few when empty)
+    // After a field of a line changed (goods kinds then do their own).
     std::function<void(AppContext &, TFGoodsBill &, DataSet &, const QString &field)> lineFieldChanged;
     QList<QPair<QString, QVariant>> newLineValues; // ReturnStates → 未返回
     // Cells the user may not type into; modifying: a saved bill is open.
@@ -131,6 +146,17 @@ struct GoodsBillKind {
     bool hasResume = true;     // the master keeps the summary
     bool requiresLines = true; // a bill without lines is refused
     bool addNeedsNumber = false; // 增加 refuses while the number is empty
+    // Lines of parts kept without IMEI (the lines have no IMEI column): posting
+    // a line needs plain stock of it in the warehouse, no handset checks.
+    bool plainStockOnly = false;
+    // 增加 appends a line (of the goods last accepted) and opens the catalogue
+    // picker for it; a double click replaces the goods from the catalogue too.
+    bool pickFromCatalogue = false;
+    // The save tells of stock crossing its limits; off: no listener is passed.
+    bool warnsStockLimits = true;
+    // The master keeps the first fund account (null when there is none), though
+    // the bill shows no account and moves no money (the parts return).
+    bool keepsFirstAccount = false;
     bool newDateAfterSave = false; // the next bill starts today
     // A saved bill may be opened again and changed (modify mode).
     bool modifiable = false;

@@ -83,11 +83,10 @@ void TFGoodsBill::newLine(DataSet &ds)
 
 void TFGoodsBill::fieldChanged(DataSet &ds, const QString &field)
 {
-    if (!kind_.goodsLines()) {
-        if (kind_.lineFieldChanged)
-            kind_.lineFieldChanged(app_, *this, ds, field);
+    if (kind_.lineFieldChanged)
+        kind_.lineFieldChanged(app_, *this, ds, field);
+    if (!kind_.goodsLines())
         return;
-    }
     if (field == QLatin1String("MerchandiseID")) {
         const QString goods = ds.text(field).trimmed();
         FillGoodsFields(app_.data, ds, goods);
@@ -144,7 +143,7 @@ void TFGoodsBill::checkLine(DataSet &ds)
         throw AbortError();
     }
     const QString imei = ds.text(kIMEI).trimmed();
-    if (!imei.isEmpty()) {
+    if (!imei.isEmpty() && !kind_.plainStockOnly) {
         const int f = ds.fieldIndex(kIMEI);
         for (int r = 0; r < ds.recordCount(); ++r)
             if (r != ds.recNo() && sqlvalue::toString(ds.valueAt(r, f)).trimmed() == imei) {
@@ -153,16 +152,19 @@ void TFGoodsBill::checkLine(DataSet &ds)
                 throw AbortError();
             }
     }
-    if (!CheckIMEI(app_, this, imei, ds.text(QStringLiteral("MerchandiseID")).trimmed(), kind_.flow == StockFlow::In)) {
+    // Parts are checked for plain stock when they are valued.
+    if (!kind_.plainStockOnly &&
+        !CheckIMEI(app_, this, imei, ds.text(QStringLiteral("MerchandiseID")).trimmed(), kind_.flow == StockFlow::In)) {
         DBGridEh1->focusField(kIMEI);
         throw AbortError();
     }
     if (kind_.lineChecks && !kind_.lineChecks(app_, this, ds))
         throw AbortError();
     if (kind_.valuedFromLayers) {
-        if (!valueLineFromLayers(app_, this, ds, kind_, ComboBox1->currentText()))
-            throw AbortError();
+        const bool valued = valueLineFromLayers(app_, this, ds, kind_, ComboBox1->currentText());
         recomputeTotal();
+        if (!valued)
+            throw AbortError();
     }
     lastGoods_ = ds.text(QStringLiteral("MerchandiseID")).trimmed();
 }

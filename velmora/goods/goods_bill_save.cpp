@@ -2,60 +2,123 @@
 
 #include "dataset.h"
 
+#include <algorithm>
+
 namespace {
+
 bool blank(const QString &s) { return s.trimmed().isEmpty(); }
+
+RowSet storehouseNamed(Database &db, const QString &name)
+{
+    return db.query(QStringLiteral("select StorehouseID from Storehouse where StorehouseName=:n"), {{QStringLiteral("n"), name}});
+}
+
+RowSet accountNamed(Database &db, const QString &name)
+{
+    return db.query(QStringLiteral("select AccountID from CostAccount where AccountName=:n"), {{QStringLiteral("n"), name}});
+}
+
+// The partner picked wins; a bare name must name exactly one partner.
+RowSet partnerOf(Database &db, const GoodsBillHeader &h)
+{
+    return h.clientId.isEmpty()
+               ? db.query(QStringLiteral("select ClientID from Client where ClientName=:n"), {{QStringLiteral("n"), h.partnerName}})
+               : db.query(QStringLiteral("select ClientID from Client where ClientID=:c"), {{QStringLiteral("c"), h.clientId}});
+}
+
 } // namespace
+
+void checkGoodsBillStep(Database &db, const GoodsBillKind &kind, const GoodsBillHeader &h, int lineCount, SaveStep step)
+{
+    const BillMessages &m = kind.messages;
+    const bool move = kind.flow == StockFlow::Move;
+    auto refuseIf = [](bool refused, const QString &message) {
+        if (refused)
+            throw BillRefusal(message);
+    };
+    switch (step) {
+    case SaveStep::Number:
+        refuseIf(blank(h.orderId), m.noNumber);
+        break;
+    case SaveStep::Partner:
+        refuseIf(kind.hasPartner && blank(h.partnerName), m.noPartner);
+        break;
+    case SaveStep::Storehouse:
+        refuseIf(kind.hasStorehouse && blank(h.storehouseName), m.noStorehouse);
+        break;
+    case SaveStep::ToStorehouse:
+        refuseIf(move && blank(h.toStorehouseName), m.noToStorehouse);
+        break;
+    case SaveStep::Account:
+        refuseIf(kind.hasMoney && blank(h.accountName), m.noAccount);
+        break;
+    case SaveStep::Lines:
+        refuseIf(kind.requiresLines && lineCount == 0, m.noLines);
+        break;
+    case SaveStep::Unused: {
+        // A changed bill keeps its own number; only a new or renumbered one must be unused.
+        const bool numberInUse = h.savedNumber.isEmpty() || h.savedNumber != h.orderId;
+        refuseIf(numberInUse && !db.query(QStringLiteral("select OrderID from %1 where OrderID=:o").arg(kind.masterTable),
+                                          {{QStringLiteral("o"), h.orderId}})
+                                     .isEmpty(),
+                 m.duplicate);
+        break;
+    }
+    case SaveStep::StorehouseKnown:
+        refuseIf(kind.hasStorehouse && storehouseNamed(db, h.storehouseName).isEmpty(), m.badStorehouse);
+        break;
+    case SaveStep::ToStorehouseKnown:
+        refuseIf(move && storehouseNamed(db, h.toStorehouseName).isEmpty(), m.badToStorehouse);
+        break;
+    case SaveStep::AccountKnown:
+        refuseIf(kind.hasMoney && accountNamed(db, h.accountName).isEmpty(), m.badAccount);
+        break;
+    case SaveStep::PartnerKnown:
+        refuseIf(kind.hasPartner && partnerOf(db, h).size() != 1, m.badPartner);
+        break;
+    case SaveStep::Question:
+    case SaveStep::Handler:
+    case SaveStep::Password:
+    case SaveStep::EditedLine:
+        break; // the window's
+    }
+}
 
 ResolvedBill resolveGoodsBill(Database &db, const GoodsBillKind &kind, const GoodsBillHeader &h, int lineCount)
 {
-    const BillMessages &m = kind.messages;
-    if (blank(h.orderId))
-        throw BillRefusal(m.noNumber);
-    if (kind.hasPartner && blank(h.partnerName))
-        throw BillRefusal(m.noPartner);
-    if (kind.hasStorehouse && blank(h.storehouseName))
-        throw BillRefusal(m.noStorehouse);
-    if (kind.flow == StockFlow::Move && blank(h.toStorehouseName))
-        throw BillRefusal(m.noToStorehouse);
-    if (kind.hasMoney && blank(h.accountName))
-        throw BillRefusal(m.noAccount);
-    if (kind.requiresLines && lineCount == 0)
-        throw BillRefusal(m.noLines);
-    // A changed bill keeps its own number; only a new or renumbered one must be unused.
-    const bool numberInUse = h.savedNumber.isEmpty() || h.savedNumber != h.orderId;
-    if (numberInUse && !db.query(QStringLiteral("select OrderID from %1 where OrderID=:o").arg(kind.masterTable), {{QStringLiteral("o"), h.orderId}})
-             .isEmpty())
-        throw BillRefusal(m.duplicate);
+    // Whether the named warehouses, account and partner exist is told by
+    // turning them into IDs below, in kHeaderChecks' order.
+    const SaveStep resolved[] = {SaveStep::StorehouseKnown, SaveStep::ToStorehouseKnown, SaveStep::AccountKnown,
+                                 SaveStep::PartnerKnown};
+    for (const SaveStep step : kHeaderChecks)
+        if (!kind.saveSteps.contains(step) && std::find(std::begin(resolved), std::end(resolved), step) == std::end(resolved))
+            checkGoodsBillStep(db, kind, h, lineCount, step);
 
+    const BillMessages &m = kind.messages;
     ResolvedBill r;
     r.header = h;
     if (kind.hasStorehouse) {
-        const RowSet store = db.query(QStringLiteral("select StorehouseID from Storehouse where StorehouseName=:n"),
-                                      {{QStringLiteral("n"), h.storehouseName}});
+        const RowSet store = storehouseNamed(db, h.storehouseName);
         if (store.isEmpty())
             throw BillRefusal(m.badStorehouse);
         r.storehouseId = int(sqlvalue::toInt(store.value(0, 0)));
     }
     if (kind.flow == StockFlow::Move) {
-        const RowSet to = db.query(QStringLiteral("select StorehouseID from Storehouse where StorehouseName=:n"),
-                                   {{QStringLiteral("n"), h.toStorehouseName}});
+        const RowSet to = storehouseNamed(db, h.toStorehouseName);
         if (to.isEmpty())
             throw BillRefusal(m.badToStorehouse);
         r.toStorehouseId = int(sqlvalue::toInt(to.value(0, 0)));
     }
     if (kind.hasMoney) {
-        const RowSet account = db.query(QStringLiteral("select AccountID from CostAccount where AccountName=:n"),
-                                        {{QStringLiteral("n"), h.accountName}});
+        const RowSet account = accountNamed(db, h.accountName);
         if (account.isEmpty())
             throw BillRefusal(m.badAccount);
         r.accountId = account.value(0, 0);
+    } else if (kind.keepsFirstAccount) {
+        r.accountId = db.scalar(QStringLiteral("select AccountID from CostAccount order by AccountID limit 1"));
     }
     if (kind.hasPartner) {
-        // The partner picked wins; a bare name must name exactly one partner.
-        const RowSet client =
-            h.clientId.isEmpty()
-                ? db.query(QStringLiteral("select ClientID from Client where ClientName=:n"), {{QStringLiteral("n"), h.partnerName}})
-                : db.query(QStringLiteral("select ClientID from Client where ClientID=:c"), {{QStringLiteral("c"), h.clientId}});
+        const RowSet client = partnerOf(db, h);
         if (client.size() != 1)
             throw BillRefusal(m.badPartner);
         r.clientId = client.value(0, 0).toString();
@@ -124,6 +187,14 @@ void postOnce(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill,
         params.append({QStringLiteral("AccountID"), bill.accountId});
         params.append({QStringLiteral("Cost"), QVariant::fromValue(h.settled)});
         params.append({QStringLiteral("TotalCost"), QVariant::fromValue(h.open)});
+    }
+    if (kind.keepsFirstAccount) {
+        cols << QStringLiteral("AccountID");
+        params.append({QStringLiteral("AccountID"), bill.accountId});
+    }
+    for (const auto &[column, value] : h.ownColumns) {
+        cols << column;
+        params.append({column, value});
     }
     if (kind.hasResume) {
         cols << QStringLiteral("Resume");

@@ -35,6 +35,8 @@ struct GoodsBillHeader {
     Money open;    // left owing
     QString resume;
     QString savedNumber; // modify mode: the number the bill had when opened
+    // Master columns only a kind's own window fills (the parts return's 站码).
+    QList<QPair<QString, QVariant>> ownColumns;
 };
 
 struct ResolvedBill {
@@ -45,7 +47,11 @@ struct ResolvedBill {
     QVariant accountId;
 };
 
-// The header checks in their order, the unused number, then names to IDs.
+// One header check of the save (a step from kHeaderChecks); throws BillRefusal.
+void checkGoodsBillStep(Database &db, const GoodsBillKind &kind, const GoodsBillHeader &header, int lineCount,
+                        SaveStep step);
+// The header checks the kind's save steps do not list, in their order, then
+// names to IDs.
 ResolvedBill resolveGoodsBill(Database &db, const GoodsBillKind &kind, const GoodsBillHeader &header, int lineCount);
 // True when the open amount stays within the partner's credit limit (or is 0).
 bool withinCreditLimit(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill);

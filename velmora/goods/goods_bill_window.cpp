@@ -123,7 +123,11 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
                 guard::run(app_.dialogs, this, [this] { pickAgain(); });
             return;
         }
-        if (field != QLatin1String("ColorName") && field != QLatin1String("SalesmanName") && field != QLatin1String("BuyerName"))
+        const bool picks = kind_.pickFields.isEmpty()
+                               ? field != QLatin1String("ColorName") && field != QLatin1String("SalesmanName") &&
+                                     field != QLatin1String("BuyerName")
+                               : kind_.pickFields.contains(field, Qt::CaseInsensitive);
+        if (picks)
             guard::run(app_.dialogs, this, [this] { replaceGoods(); });
     });
 
@@ -135,6 +139,11 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     lines_->addCalculatedField(QStringLiteral("LineID"), QStringLiteral("行号"));
     for (const char *name : {"ColorName", "ConfigName", "SalesmanName", "BuyerName"})
         lines_->addCalculatedField(QString::fromLatin1(name), {}, ColumnKind::Text);
+    // Parts lines have no handset columns: blanks for the shared line code to read, never written.
+    if (kind_.plainStockOnly) {
+        lines_->addCalculatedField(kIMEI, {}, ColumnKind::Text);
+        lines_->addCalculatedField(QStringLiteral("MerchandiseConfigID"));
+    }
     lines_->onCalcFields = [this](DataSet &ds, int row) { calcLine(ds, row); };
     lines_->onNewRecord = [this](DataSet &ds) { newLine(ds); };
     lines_->onFieldChanged = [this](DataSet &ds, const QString &field) { fieldChanged(ds, field); };
@@ -226,16 +235,41 @@ void TFGoodsBill::setLineGoods(const QString &goodsId)
 
 void TFGoodsBill::replaceGoods()
 {
-    const bool picked = kind_.flow == StockFlow::In ? pickCatalogueGoods(app_, this)
-                                                    : pickStockGoods(app_, this, ComboBox1->currentText());
+    const bool picked = kind_.flow == StockFlow::In || kind_.pickFromCatalogue
+                            ? pickCatalogueGoods(app_, this)
+                            : pickStockGoods(app_, this, ComboBox1->currentText());
     if (picked)
         setLineGoods(app_.vars.SelMerchandiseID);
+}
+
+bool TFGoodsBill::numberGiven()
+{
+    if (!kind_.addNeedsNumber || !Enumber->text().trimmed().isEmpty())
+        return true;
+    app_.dialogs.inform(this, kind_.messages.noNumber);
+    Enumber->setFocus();
+    return false;
 }
 
 void TFGoodsBill::addLine()
 {
     if (!kind_.goodsLines()) {
         addPickedLines();
+        return;
+    }
+    if (!numberGiven())
+        return;
+    if (kind_.pickFromCatalogue) {
+        // The new line starts with the goods last accepted; the picker may replace it.
+        if (!storeAndAppend())
+            return;
+        if (pickCatalogueGoods(app_, this)) {
+            lines_->setValue(QStringLiteral("MerchandiseID"), app_.vars.SelMerchandiseID);
+        } else if (lines_->text(QStringLiteral("MerchandiseID")).trimmed().isEmpty()) {
+            lines_->cancel();
+            return;
+        }
+        DBGridEh1->focusField(QStringLiteral("Amount"));
         return;
     }
     const bool picked = kind_.flow == StockFlow::In ? pickCatalogueGoods(app_, this)
@@ -246,11 +280,8 @@ void TFGoodsBill::addLine()
 
 void TFGoodsBill::addPickedLines()
 {
-    if (kind_.addNeedsNumber && Enumber->text().trimmed().isEmpty()) {
-        app_.dialogs.say(this, kind_.messages.noNumber);
-        Enumber->setFocus();
+    if (!numberGiven())
         return;
-    }
     if (!storeAndAppend())
         return;
     // Nothing picked: the line 增加 started goes again.

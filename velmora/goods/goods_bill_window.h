@@ -3,11 +3,11 @@
 #include "goods_bill_kind.h"
 
 #include "bill_frame.h"
+#include "goods_bill_save.h"
 
 #include <QDateTime>
 #include <QHash>
 
-struct GoodsBillHeader;
 struct ReportData;
 class QLabel;
 class NumericEdit;
@@ -65,7 +65,10 @@ private:
     // A reopened bill's marked returns are not dropped by closing unasked.
     bool changesPending() const override;
     bool askSave();
+    bool headerCheck(SaveStep step); // a header check the kind's steps list
+    GoodsBillHeader currentHeader(); // what the boxes say, before the amounts
     bool writeBill(); // after the kind's save steps: the header checks and the transaction
+    bool numberGiven(); // 增加 of a kind that needs a number first
     void startNewBill();
     void lockSavedBill(bool on);
     void addPickedLines(); // 增加 of a kind with its own picker

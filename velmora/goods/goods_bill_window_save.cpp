@@ -66,9 +66,40 @@ bool TFGoodsBill::saveBill()
             if (!storeEditedLine(true))
                 return false;
             break;
+        default:
+            if (!headerCheck(step))
+                return false;
+            break;
         }
     }
     return writeBill();
+}
+
+bool TFGoodsBill::headerCheck(SaveStep step)
+{
+    try {
+        checkGoodsBillStep(app_.data.ADOConnection1, kind_, currentHeader(), lines_->recordCount(), step);
+        return true;
+    } catch (const BillRefusal &r) {
+        app_.dialogs.say(this, r.message());
+        return false;
+    }
+}
+
+GoodsBillHeader TFGoodsBill::currentHeader()
+{
+    GoodsBillHeader h;
+    h.orderId = Enumber->text().trimmed();
+    h.date = billDateTime();
+    h.partnerName = Edit1->text().trimmed();
+    h.clientId = partnerId_;
+    h.storehouseName = ComboBox1->currentText();
+    h.clerkId = app_.vars.CurClerkID;
+    h.accountName = ComboBox3->currentText();
+    h.resume = Edit4->text();
+    h.savedNumber = savedNumber_;
+    completeHeader(h);
+    return h;
 }
 
 bool TFGoodsBill::writeBill()
@@ -86,19 +117,9 @@ bool TFGoodsBill::writeBill()
         return false;
     }
 
-    GoodsBillHeader h;
-    h.orderId = Enumber->text().trimmed();
-    h.date = billDateTime();
-    h.partnerName = Edit1->text().trimmed();
-    h.clientId = partnerId_;
-    h.storehouseName = ComboBox1->currentText();
-    h.clerkId = app_.vars.CurClerkID;
-    h.accountName = ComboBox3->currentText();
+    GoodsBillHeader h = currentHeader();
     h.settled = settled;
     h.open = kind_.hasMoney ? total_ - settled : Money();
-    h.resume = Edit4->text();
-    h.savedNumber = savedNumber_;
-    completeHeader(h);
     Database &db = app_.data.ADOConnection1;
     ResolvedBill bill;
     try {
@@ -116,7 +137,7 @@ bool TFGoodsBill::writeBill()
     CollectedWarnings warnings;
     try {
         const GridPause pause(DBGridEh1);
-        postGoodsBill(db, kind_, bill, *lines_, &warnings);
+        postGoodsBill(db, kind_, bill, *lines_, kind_.warnsStockLimits ? &warnings : nullptr);
     } catch (const store::StockRefusal &r) {
         app_.dialogs.warn(this, r.message());
         return false;

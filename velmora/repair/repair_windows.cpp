@@ -1,12 +1,14 @@
 #include "repair_windows.h"
 #include "window_catalog.h"
 
-// Each half of the subsystem registers its own windows.
+// Each part of the subsystem registers its own windows.
 void registerTicketWindows(WindowCatalog &catalog);
 void registerSendForRepairWindows(WindowCatalog &catalog);
+void registerPartsBillWindows(WindowCatalog &catalog);
 
 void registerRepairWindows(WindowCatalog &catalog)
 {
     registerTicketWindows(catalog);
     registerSendForRepairWindows(catalog);
+    registerPartsBillWindows(catalog);
 }

@@ -60,6 +60,11 @@ QList<BookKind> makeKinds()
     BookKind numberTransfer = numbers(Id::NumberTransfer, Stock::Move);
     numberTransfer.storehouseColumn = QStringLiteral("OutStorehouseID");
     numberTransfer.toStorehouseColumn = QStringLiteral("InStorehouseID");
+    // Parts are taken out as plain stock.
+    BookKind partsUsed = goods(Id::PartsConsumption, Stock::Out, false);
+    partsUsed.handsetLines = false;
+    BookKind partsBack = goods(Id::PartsReturn, Stock::Out, false);
+    partsBack.handsetLines = false;
     BookKind transfer = goods(Id::Transfer, Stock::Move, false);
     transfer.storehouseColumn = QStringLiteral("OutStorehouseID");
     transfer.toStorehouseColumn = QStringLiteral("InStorehouseID");
@@ -81,7 +86,9 @@ QList<BookKind> makeKinds()
             numbers(Id::NumberSale, Stock::Out),
             numberTransfer,
             numbers(Id::NumberLoss, Stock::Out),
-            sendForRepair};
+            sendForRepair,
+            partsUsed,
+            partsBack};
 }
 
 using Place = std::pair<qlonglong, QString>; // warehouse, goods or IMEI
@@ -120,6 +127,8 @@ private:
         QMap<Place, qlonglong> net;
         for (const BookKind &k : kinds_) {
             if (k.stock == Stock::None || k.numberColumn.isEmpty() == ofNumbers)
+                continue;
+            if (keyColumn == QLatin1String("IMEI") && !k.handsetLines)
                 continue;
             const QString key = ofNumbers ? k.numberColumn : keyColumn;
             const QString units = ofNumbers ? QStringLiteral("COUNT(*)") : QStringLiteral("SUM(D.Amount)");

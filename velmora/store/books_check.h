@@ -29,6 +29,8 @@ struct BookKind {
     QString numberColumn;
     // A bill that may stand without lines (a dispatch whose lines were all taken back).
     bool linesOptional = false;
+    // Lines that never name a handset (the parts bills have no IMEI column).
+    bool handsetLines = true;
 };
 
 // Every bill kind there is; a new kind joins with one entry.

@@ -185,6 +185,8 @@ OutSide takeFromHead(Database &db, const QString &merchandiseId, int storehouseI
 
 QString noStockMessage(const QString &goodsName, const QString &imei, RefusalEnding ending)
 {
+    if (ending == RefusalEnding::WithoutImei)
+        return QStringLiteral("库存中没有商品名称为") + goodsName + QStringLiteral("的商品。");
     static const char *const endings[] = {" 的商品。", "  的商品。", "的商品。"};
     return QStringLiteral("库存中没有商品名称为") + goodsName + QStringLiteral(",IMEI号为") + imei
            + QString::fromUtf8(endings[int(ending)]);

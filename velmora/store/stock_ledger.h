@@ -26,9 +26,9 @@ private:
 };
 
 // How the "no such stock" refusal ends: the sale words it with one blank before
-// 的商品, the purchase return, transfer, loss and gift-given bills with two, the
-// parts consumption with none.
-enum class RefusalEnding { OneBlank, TwoBlanks, NoBlank };
+// 的商品, the purchase return, transfer, loss and gift-given bills with two;
+// the parts bills, whose lines have no IMEI, leave the IMEI out.
+enum class RefusalEnding { OneBlank, TwoBlanks, NoBlank, WithoutImei };
 
 QString noStockMessage(const QString &goodsName, const QString &imei, RefusalEnding ending);
 QString tooLittleStockMessage(const QString &goodsName);

@@ -72,4 +72,15 @@ LineValue ValueStockLine(Database &db, const StockOutLine &line, int skipUnits, 
     return v;
 }
 
+bool InPlainStock(Database &db, const QString &merchandiseId, int storehouseId)
+{
+    const QString rows = QStringLiteral("SELECT 1 FROM StockMaster SM JOIN StockDetail SD ON SD.OrderID = SM.RecordID "
+                                        "WHERE SM.MerchandiseID = :g AND SM.StorehouseID = :s AND SM.NumberType IS NULL AND ");
+    const QVariant plain = db.scalar(QStringLiteral("SELECT CASE WHEN EXISTS(%1SD.IMEI = '') AND NOT EXISTS(%1SD.IMEI <> '') "
+                                                    "THEN 1 ELSE 0 END")
+                                         .arg(rows),
+                                     {{QStringLiteral("g"), merchandiseId}, {QStringLiteral("s"), storehouseId}});
+    return sqlvalue::toInt(plain) == 1;
+}
+
 } // namespace store

@@ -17,4 +17,8 @@ struct LineValue {
 // requireCostLayers a head row without layers counts as no stock.
 LineValue ValueStockLine(Database &db, const StockOutLine &line, int skipUnits, bool requireCostLayers);
 
+// The warehouse holds the goods as plain stock: a batch without IMEI and no
+// handset (the parts bills, whose lines name no IMEI).
+bool InPlainStock(Database &db, const QString &merchandiseId, int storehouseId);
+
 } // namespace store

@@ -8,6 +8,7 @@
 #include "money_bill_window.h"
 #include "number_bill_kind.h"
 #include "number_details.h"
+#include "parts_bills.h"
 #include "schema/schema.h"
 #include "search_kinds.h"
 #include "send_bill.h"
@@ -28,7 +29,8 @@ QList<Described> billDescriptors()
 {
     QList<Described> out;
     for (const GoodsBillKind *k : {&purchaseBill(), &salesBill(), &purchaseReturnBill(), &salesReturnBill(), &transferBill(),
-                                   &overflowBill(), &lossBill(), &giftReceivedBill(), &giftGivenBill(), &sendForRepairBill()})
+                                   &overflowBill(), &lossBill(), &giftReceivedBill(), &giftGivenBill(), &sendForRepairBill(),
+                                   &partsConsumptionBill(), &partsReturnBill()})
         out << Described{k->windowName, k->caption, k->masterTable, k->detailTable, k->dateColumn};
     for (const MoneyBillKind *k : {&gatheringBill(), &paymentBill(), &otherEarningBill(), &chargeBill(), &moneyTransferBill()})
         out << Described{k->windowName, k->caption, k->masterTable, k->detailTable, k->dateColumn};

@@ -4,6 +4,7 @@
 #include "goods_bill_save.h"
 #include "money_bill_save.h"
 #include "number_bill_save.h"
+#include "parts_bills.h"
 #include "send_bill.h"
 
 #include <QDateTime>
@@ -205,6 +206,30 @@ void saveSendForRepair(Context &c)
     postGoodsBill(c.db, kind, resolveGoodsBill(c.db, kind, h, ds->recordCount()), *ds, nullptr);
 }
 
+// Parts (plain goods only) used in a repair or sent back to the supplier.
+void saveParts(Context &c, const GoodsBillKind &kind)
+{
+    GoodsBillHeader h;
+    h.orderId = c.orderId;
+    h.date = QDateTime::currentDateTime();
+    h.clientId = QStringLiteral("S1");
+    h.partnerName = QStringLiteral("供应商甲");
+    h.storehouseName = pick(c.rng, {kStores[0], kStores[1]});
+    h.clerkId = QStringLiteral("E1");
+    if (kind.hasPartner)
+        h.ownColumns.append({QStringLiteral("Number"), QStringLiteral("Z1")});
+    auto ds = linesOf(c.db, kind.detailTable);
+    for (int i = between(c.rng, 1, 3); i > 0; --i) {
+        ds->append();
+        ds->setValue(QStringLiteral("MerchandiseID"), pick(c.rng, {kGoods[0], kGoods[1], kGoods[2]}));
+        ds->setValue(QStringLiteral("Amount"), between(c.rng, 1, 3));
+        if (kind.hasPartner)
+            ds->setValue(QStringLiteral("MaintainID"), QStringLiteral("W%1").arg(between(c.rng, 1, 3)));
+        ds->post();
+    }
+    postGoodsBill(c.db, kind, resolveGoodsBill(c.db, kind, h, ds->recordCount()), *ds, nullptr);
+}
+
 } // namespace
 
 void prepareShop(Database &db)
@@ -255,6 +280,8 @@ const std::vector<Kind> &kinds()
         {"number sale", [](Context &c) { saveNumbers(c, numberSaleBill()); }},
         {"number transfer", [](Context &c) { saveNumbers(c, numberTransferBill()); }},
         {"number loss", [](Context &c) { saveNumbers(c, numberLossBill()); }},
+        {"parts used", [](Context &c) { saveParts(c, partsConsumptionBill()); }},
+        {"parts returned", [](Context &c) { saveParts(c, partsReturnBill()); }},
     };
     return all;
 }

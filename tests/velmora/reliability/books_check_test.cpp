@@ -5,6 +5,7 @@
 #include "goods_bill_kind.h"
 #include "money_bill_kind.h"
 #include "number_bill_kind.h"
+#include "parts_bills.h"
 #include "send_bill.h"
 #include "testdb.h"
 
@@ -58,7 +59,8 @@ TEST(BooksCheckKindsTest, EveryBillKindIsKnownWithItsFlowAndPosting)
     };
     for (const GoodsBillKind *k :
          {&purchaseBill(), &salesBill(), &purchaseReturnBill(), &salesReturnBill(), &transferBill(),
-          &overflowBill(), &lossBill(), &giftReceivedBill(), &giftGivenBill()}) {
+          &overflowBill(), &lossBill(), &giftReceivedBill(), &giftGivenBill(), &partsConsumptionBill(),
+          &partsReturnBill()}) {
         SCOPED_TRACE(k->masterTable.toStdString());
         const BookKind *b = find(k->masterTable);
         ASSERT_NE(b, nullptr);

@@ -155,6 +155,7 @@ QStringList writableBy(const QString &command)
         {QStringLiteral("提成项目设置"), {QStringLiteral("PutCostItem")}},
         {QStringLiteral("工资项目设置"), {QStringLiteral("WageItem")}},
         {QStringLiteral("提成工资"), {QStringLiteral("PutCost")}},
+        {QStringLiteral("工资表"), {QStringLiteral("Temp_Wage"), QStringLiteral("Wage")}},
     };
     const QStringList ledger{QStringLiteral("StockMaster"),     QStringLiteral("StockDetail"),
                              QStringLiteral("StockDetailFull"), QStringLiteral("StockCost"),
@@ -162,8 +163,8 @@ QStringList writableBy(const QString &command)
     if (const BillKindTables *bill = billKindNamed(command)) {
         const QStringList own{bill->master, bill->detail};
         switch (bill->family) {
-        case BillFamily::Repair: // the dispatch list moves no stock
-            return own;
+        case BillFamily::Repair: // the dispatch list moves no stock, the parts bills do
+            return bill->id == BillKindId::SendForRepair ? own : ledger + own;
         case BillFamily::Numbers:
             return ledger + own + QStringList{QStringLiteral("Buyer")};
         case BillFamily::Goods:

@@ -1,10 +1,12 @@
-// Repairs: tickets, their phrase lists and the sent-for-repair bill.
+// Repairs: tickets, their phrase lists, the sent-for-repair bill and the parts bills.
 #include "dsl.h"
 
 using namespace schemadsl;
 
-// The sent-for-repair bill's tables and views (repair_send_tables.cpp).
+// The sent-for-repair bill's tables and views (repair_send_tables.cpp), the
+// parts bills' (repair_parts_tables.cpp).
 void addSendForRepairTables(SchemaPart &p);
+void addRepairPartsTables(SchemaPart &p);
 
 namespace {
 
@@ -87,5 +89,6 @@ SchemaPart repairSchema()
     // Offered from the start; the user may delete it, so it is not put back.
     p.seeds << SeedRows{QStringLiteral("wxfs"), {QStringLiteral("WXFS")}, {{QStringLiteral("返厂维修")}}, false};
     addSendForRepairTables(p);
+    addRepairPartsTables(p);
     return p;
 }
