@@ -11,7 +11,8 @@ class QDialog;
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
 // OkCancelDefaultCancel: Enter answers 取消, for a question whose OK cannot be undone.
-enum class MsgButtons { Ok, OkCancel, OkCancelDefaultCancel };
+// YesNo: 是 and 否, answered as Ok and Cancel.
+enum class MsgButtons { Ok, OkCancel, OkCancelDefaultCancel, YesNo };
 // The answers a box can give; a dialog's exec() result maps Accepted → Ok.
 enum class Answer { Ok, Cancel };
 

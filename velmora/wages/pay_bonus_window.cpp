@@ -249,7 +249,7 @@ void TFPay_bonus::computeByQuantity()
     Database &db = app().data.ADOConnection1;
     if (wages::MonthHasCommission(db, p.year, p.month) &&
         app().dialogs.message(this, QStringLiteral("本月已经有数据，是否确定覆盖？"), DialogService::caption(),
-                              MsgIcon::Error, MsgButtons::OkCancel) != Answer::Ok)
+                              MsgIcon::Error, MsgButtons::YesNo) != Answer::Ok)
         return;
     wages::ComputeCommissionByQuantity(db, p);
     listMonth(p.year, p.month);
@@ -268,7 +268,7 @@ void TFPay_bonus::computeByRate()
     Database &db = app().data.ADOConnection1;
     if (wages::MonthHasCommission(db, p.year, p.month) &&
         app().dialogs.message(this, QStringLiteral("本月已经有数据，是否确定覆盖？"), DialogService::caption(),
-                              MsgIcon::Error, MsgButtons::OkCancel) != Answer::Ok)
+                              MsgIcon::Error, MsgButtons::YesNo) != Answer::Ok)
         return;
     wages::ComputeCommissionByRate(db, p, choice->base);
     app().dialogs.inform(this, QStringLiteral("计算完成"));

@@ -171,7 +171,7 @@ void TFPay_list::compute()
     // The archive stays until 保存 replaces it: leaving unsaved loses nothing.
     if (wages::MonthArchived(db, chosen.year, chosen.month) &&
         app().dialogs.message(this, QStringLiteral("本月已经有数据，是否确定覆盖？"), QStringLiteral("提示："),
-                              MsgIcon::Error, MsgButtons::OkCancel) != Answer::Ok)
+                              MsgIcon::Error, MsgButtons::YesNo) != Answer::Ok)
         return;
 
     wages::SheetComputation done;
@@ -278,7 +278,7 @@ void TFPay_list::closeEvent(QCloseEvent *e)
     commitEditors();
     if (!saved_ && app().dialogs.message(this, QStringLiteral("本月工资没有保存，是否确定保存？"),
                                          DialogService::caption(), MsgIcon::Question,
-                                         MsgButtons::OkCancel) == Answer::Ok) {
+                                         MsgButtons::YesNo) == Answer::Ok) {
         bool stored = false;
         guard::run(app().dialogs, this, [&] { stored = save(); });
         if (!stored) {

@@ -270,7 +270,7 @@ TEST_P(PayBonusTest, AnArchivedMonthIsComputedAgainOnlyAfterTheQuestion)
         ASSERT_GE(app->dialogs.asked.size(), 1);
         EXPECT_EQ(app->dialogs.asked[0].text, QStringLiteral("本月已经有数据，是否确定覆盖？"));
         EXPECT_EQ(app->dialogs.asked[0].icon, MsgIcon::Error);
-        EXPECT_EQ(app->dialogs.asked[0].buttons, MsgButtons::OkCancel);
+        EXPECT_EQ(app->dialogs.asked[0].buttons, MsgButtons::YesNo);
         EXPECT_EQ(window->rateShown(), c.byRate);
         if (!c.done) {
             EXPECT_EQ(app->dialogs.asked.size(), 1);

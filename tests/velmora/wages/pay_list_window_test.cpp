@@ -218,7 +218,7 @@ TEST_P(PayListTest, AnArchivedMonthAsksAndStaysUntilSavedAndAFailureChangesNothi
     EXPECT_EQ(app->dialogs.asked[0].text, QStringLiteral("本月已经有数据，是否确定覆盖？"));
     EXPECT_EQ(app->dialogs.asked[0].caption, QStringLiteral("提示："));
     EXPECT_EQ(app->dialogs.asked[0].icon, MsgIcon::Error);
-    EXPECT_EQ(app->dialogs.asked[0].buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(app->dialogs.asked[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(stored("A01", "Wage20"), Money::fromUnits(3000));
 
     // Yes: computed, and the archive stays as it was until 保存.
