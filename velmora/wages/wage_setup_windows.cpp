@@ -111,19 +111,26 @@ void TFPay_bonus_setup::editFormula()
 
 bool TFPay_bonus_setup::save() { return saveItems(*this, *PutCostItem); }
 
+// A change kept in the cache is as unsaved as a row still being edited:
+// closing asks; OK saves (a failed save keeps the window), Cancel drops it.
+// False: the window stays.
+static bool mayClose(ListWindow &w, DataSet &items, const std::function<bool()> &save)
+{
+    w.commitEditors();
+    if (!w.fullRights() || !items.isActive() || (!items.isEditing() && !items.hasPendingUpdates()))
+        return true;
+    if (!w.app().dialogs.confirm(&w, QStringLiteral("记录已经被修改，是否确定保存？"))) {
+        items.cancelUpdates();
+        return true;
+    }
+    return save(); // on failure the table as stored is shown again
+}
+
 void TFPay_bonus_setup::closeEvent(QCloseEvent *e)
 {
-    commitEditors();
-    // A change kept in the cache is as unsaved as a row still being edited.
-    if (fullRights() && PutCostItem->isActive() && (PutCostItem->isEditing() || PutCostItem->hasPendingUpdates())) {
-        if (app().dialogs.confirm(this, QStringLiteral("记录已经被修改，是否确定保存？"))) {
-            if (!save()) {
-                e->ignore(); // the table as stored is shown again; the window stays
-                return;
-            }
-        } else {
-            PutCostItem->cancelUpdates();
-        }
+    if (!mayClose(*this, *PutCostItem, [this] { return save(); })) {
+        e->ignore();
+        return;
     }
     ListWindow::closeEvent(e);
 }
@@ -148,8 +155,17 @@ TFPay_item_setup::TFPay_item_setup(AppContext &app, QWidget *parent)
             this->app().dialogs.warn(this, QStringLiteral("不能增加工资项目。"));
     });
     SaveButton = saveButton(this, [this] { save(); });
-    // Closing, by Esc too, drops what was not saved.
+    // Esc closes; typed changes are not dropped unasked.
     FormKeys::install(this, FormKeys::EscCloses);
+}
+
+void TFPay_item_setup::closeEvent(QCloseEvent *e)
+{
+    if (!mayClose(*this, *WageItem, [this] { return save(); })) {
+        e->ignore();
+        return;
+    }
+    ListWindow::closeEvent(e);
 }
 
 void TFPay_item_setup::editFormula()

@@ -31,6 +31,9 @@ public:
     void editFormula();
     bool save();
 
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     DataSet *WageItem;
     DBGrid *grid_;

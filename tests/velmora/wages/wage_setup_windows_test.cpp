@@ -379,21 +379,31 @@ TEST_P(ItemSetupTest, TheEditorOffersTheShownItemsAndTheFormulaIsSaved)
     EXPECT_FALSE(sqlvalue::toBool(db().scalar(QStringLiteral("SELECT States FROM WageItem WHERE ItemID = 'Wage02'"))));
 }
 
-TEST_P(ItemSetupTest, EscClosesAndDropsWhatWasNotSavedWithoutAsking)
+TEST_P(ItemSetupTest, EscClosesAndAsksBeforeDroppingWhatWasNotSaved)
 {
-    open();
-    go("Wage01");
-    items().setValue(QStringLiteral("ItemName"), QStringLiteral("底薪"));
-    items().post();
-    go("Wage02");
-    items().setValue(QStringLiteral("Remark"), QStringLiteral("按岗位"));
-    GridView *view = window->grid()->view();
-    focusOn(view);
-    QTest::keyClick(view, Qt::Key_Escape);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(app->dialogs.asked.isEmpty());
-    EXPECT_EQ(stored("WageItem", "Wage01", "ItemName"), QStringLiteral("基本工资"));
-    EXPECT_EQ(stored("WageItem", "Wage02", "Remark"), QString());
+    const struct {
+        Answer answer;
+        const char *name, *remark; // as stored afterwards
+    } cases[] = {{Answer::Cancel, "基本工资", ""}, {Answer::Ok, "底薪", "按岗位"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        open();
+        go("Wage01");
+        items().setValue(QStringLiteral("ItemName"), QStringLiteral("底薪"));
+        items().post();
+        go("Wage02");
+        items().setValue(QStringLiteral("Remark"), QStringLiteral("按岗位"));
+        GridView *view = window->grid()->view();
+        focusOn(view);
+        app->dialogs.asked.clear();
+        app->dialogs.answer(c.answer);
+        QTest::keyClick(view, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+        ASSERT_EQ(app->dialogs.asked.size(), c.answer == Answer::Ok ? 2 : 1); // and "保存成功。"
+        EXPECT_EQ(app->dialogs.asked[0].text, QStringLiteral("记录已经被修改，是否确定保存？"));
+        EXPECT_EQ(stored("WageItem", "Wage01", "ItemName"), QString::fromUtf8(c.name));
+        EXPECT_EQ(stored("WageItem", "Wage02", "Remark"), QString::fromUtf8(c.remark));
+    }
 }
 
 VELMORA_ON_BOTH_ENGINES(ItemSetupTest);
