@@ -3,54 +3,17 @@
 // rows written by bare INSERTs, and proposing a bill number on 1 000 and on
 // 1 000 000 bills; on the embedded engine and, when VELMORA_BENCH_PG is set
 // (host:port,user,password), on PostgreSQL.
-#include "database.h"
+#include "bench_engine.h"
 #include "dataset.h"
 #include "goods_bill_kind.h"
 #include "goods_bill_save.h"
 #include "order_number.h"
-#include "schema/schema.h"
 #include "shopgen.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <map>
 
 namespace {
-
-bool skip(benchmark::State &state, Engine engine)
-{
-    if (engine == Engine::PostgreSQL && qEnvironmentVariableIsEmpty("VELMORA_BENCH_PG")) {
-        state.SkipWithError("VELMORA_BENCH_PG not set");
-        return true;
-    }
-    return false;
-}
-
-// One database per engine and purpose, made once per run.
-struct BenchDb {
-    QTemporaryDir dir;
-    Database db;
-};
-
-std::unique_ptr<BenchDb> freshDb(Engine engine, const QString &name)
-{
-    auto b = std::make_unique<BenchDb>();
-    if (engine == Engine::SQLite) {
-        b->db.openSqlite(b->dir.filePath(name + QStringLiteral(".db")));
-    } else {
-        const QStringList p = qEnvironmentVariable("VELMORA_BENCH_PG").split(QLatin1Char(','));
-        const ServerTarget t = ServerTarget::fromServerText(p.value(0));
-        {
-            Database admin;
-            admin.openPostgres(t.host, t.port, p.value(1), p.value(2), QStringLiteral("postgres"), false);
-            admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        }
-        b->db.openPostgres(t.host, t.port, p.value(1), p.value(2), name, true);
-    }
-    schema::create(b->db);
-    return b;
-}
 
 Database &shop(Engine engine)
 {

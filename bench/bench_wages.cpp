@@ -4,15 +4,11 @@
 // by default) against one bare aggregate of the same lines (goal <= 1.5 x);
 // 生成/计算 for 2 000 clerks with a ten-link formula chain against bare reads
 // and writes of the same rows (goal <= 2 x).
+#include "bench_engine.h"
 #include "commission.h"
-#include "database.h"
-#include "schema/schema.h"
-#include "connection_string.h"
 #include "wage_sheet.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <map>
 
 namespace {
@@ -22,39 +18,6 @@ int salesLines()
     bool ok = false;
     const int n = qEnvironmentVariableIntValue("VELMORA_BENCH_SALES", &ok);
     return ok && n > 0 ? n : 1000000;
-}
-
-bool skip(benchmark::State &state, Engine engine)
-{
-    if (engine == Engine::PostgreSQL && qEnvironmentVariableIsEmpty("VELMORA_BENCH_PG")) {
-        state.SkipWithError("VELMORA_BENCH_PG not set");
-        return true;
-    }
-    return false;
-}
-
-struct BenchDb {
-    QTemporaryDir dir;
-    Database db;
-};
-
-std::unique_ptr<BenchDb> freshDb(Engine engine, const QString &name)
-{
-    auto b = std::make_unique<BenchDb>();
-    if (engine == Engine::SQLite) {
-        b->db.openSqlite(b->dir.filePath(name + QStringLiteral(".db")));
-    } else {
-        const QStringList p = qEnvironmentVariable("VELMORA_BENCH_PG").split(QLatin1Char(','));
-        const ServerTarget t = ServerTarget::fromServerText(p.value(0));
-        {
-            Database admin;
-            admin.openPostgres(t.host, t.port, p.value(1), p.value(2), QStringLiteral("postgres"), false);
-            admin.execRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        }
-        b->db.openPostgres(t.host, t.port, p.value(1), p.value(2), name, true);
-    }
-    schema::create(b->db);
-    return b;
 }
 
 // INSERT … SELECT over i = 0 … n-1; `select` names i.

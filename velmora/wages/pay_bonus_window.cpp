@@ -237,42 +237,34 @@ bool TFPay_bonus::settleChanges()
     return true;
 }
 
-void TFPay_bonus::computeByQuantity()
-{
-    if (!fullRights() || !settleChanges())
-        return;
-    const auto choice = AskCommissionPeriod(app(), this, TFPay_period::Kind::Amount);
-    if (!choice)
-        return;
-    showView(false);
-    const wages::CommissionPeriod &p = choice->period;
-    Database &db = app().data.ADOConnection1;
-    if (wages::MonthHasCommission(db, p.year, p.month) &&
-        app().dialogs.message(this, QStringLiteral("本月已经有数据，是否确定覆盖？"), DialogService::caption(),
-                              MsgIcon::Error, MsgButtons::YesNo) != Answer::Ok)
-        return;
-    wages::ComputeCommissionByQuantity(db, p);
-    listMonth(p.year, p.month);
-    app().dialogs.inform(this, QStringLiteral("计算完成。"));
-}
+void TFPay_bonus::computeByQuantity() { compute(false); }
 
-void TFPay_bonus::computeByRate()
+void TFPay_bonus::computeByRate() { compute(true); }
+
+void TFPay_bonus::compute(bool byRate)
 {
     if (!fullRights() || !settleChanges())
         return;
-    const auto choice = AskCommissionPeriod(app(), this, TFPay_period::Kind::Rate);
+    const auto choice = AskCommissionPeriod(app(), this, byRate ? TFPay_period::Kind::Rate : TFPay_period::Kind::Amount);
     if (!choice)
         return;
-    showView(true);
+    showView(byRate);
     const wages::CommissionPeriod &p = choice->period;
     Database &db = app().data.ADOConnection1;
     if (wages::MonthHasCommission(db, p.year, p.month) &&
         app().dialogs.message(this, QStringLiteral("本月已经有数据，是否确定覆盖？"), DialogService::caption(),
                               MsgIcon::Error, MsgButtons::YesNo) != Answer::Ok)
         return;
-    wages::ComputeCommissionByRate(db, p, choice->base);
-    app().dialogs.inform(this, QStringLiteral("计算完成"));
-    listMonth(p.year, p.month);
+    // Each way has its own words and tells them at its own moment.
+    if (byRate) {
+        wages::ComputeCommissionByRate(db, p, choice->base);
+        app().dialogs.inform(this, QStringLiteral("计算完成"));
+        listMonth(p.year, p.month);
+    } else {
+        wages::ComputeCommissionByQuantity(db, p);
+        listMonth(p.year, p.month);
+        app().dialogs.inform(this, QStringLiteral("计算完成。"));
+    }
 }
 
 void TFPay_bonus::openMonth()

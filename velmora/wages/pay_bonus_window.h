@@ -36,6 +36,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void compute(bool byRate);
     void showView(bool rate);
     void listMonth(int year, int month);
     void list(const QString &where, const Params &params);
