@@ -266,8 +266,9 @@ TEST_P(MoreBillsTest, LinesAfterADeletedOrChangedLineAreValuedAgain)
                   Money::fromUnits(100));
         const Money total = Money::fromUnits(c.changeGoods ? 1100 : 100);
         EXPECT_EQ(w->total(), total);
-        if (w->kind().hasMoney)
+        if (w->kind().hasMoney) {
             EXPECT_EQ(w->NumEdit1->text(), total.toString(2));
+        }
         if (c.settled)
             w->NumEdit1->setText(QString::fromLatin1(c.settled));
         answerSave(*w);
