@@ -1,6 +1,7 @@
 #include "receivables.h"
 
 #include "app_context.h"
+#include "bill_kinds.h"
 #include "corporation.h"
 #include "dataset.h"
 #include "dbgrid.h"
@@ -51,9 +52,9 @@ TFSetup_receivables_deal::TFSetup_receivables_deal(AppContext &app, QWidget *par
 bool TFSetup_receivables_deal::isUsed(const QString &clientId) const
 {
     QStringList parts;
-    for (const char *t : {"BuyMaster", "BuyReturnMaster", "SellMaster", "SellReturnMaster", "GainMaster", "LargessMaster",
-                          "GatheringMaster", "PaymentMaster"})
-        parts << QStringLiteral("SELECT ClientID FROM %1 WHERE ClientID = :id").arg(QLatin1String(t));
+    using enum BillKindId;
+    for (BillKindId kind : {Purchase, PurchaseReturn, Sale, SaleReturn, GiftReceived, GiftGiven, Receipt, Payment})
+        parts << QStringLiteral("SELECT ClientID FROM %1 WHERE ClientID = :id").arg(billKind(kind).master);
     return !app().data.ADOConnection1.query(parts.join(QStringLiteral(" UNION ")), {{QStringLiteral("id"), clientId}}).isEmpty();
 }
 

@@ -1,6 +1,7 @@
 #include "simple_lists.h"
 
 #include "app_context.h"
+#include "bill_kinds.h"
 #include "dataset.h"
 #include "dbgrid.h"
 #include "dialogs.h"
@@ -95,8 +96,9 @@ TFSetup_cash_bank::~TFSetup_cash_bank() { CostAccount->beforePost = nullptr; }
 bool TFSetup_cash_bank::isUsed(const QVariant &accountId) const
 {
     QStringList parts;
-    for (const char *t : {"BuyMaster", "BuyReturnMaster", "SellMaster", "SellReturnMaster"})
-        parts << QStringLiteral("SELECT AccountID FROM %1 WHERE AccountID = :id").arg(QLatin1String(t));
+    using enum BillKindId;
+    for (BillKindId kind : {Purchase, PurchaseReturn, Sale, SaleReturn})
+        parts << QStringLiteral("SELECT AccountID FROM %1 WHERE AccountID = :id").arg(billKind(kind).master);
     return !app().data.ADOConnection1.query(parts.join(QStringLiteral(" UNION ")), {{QStringLiteral("id"), accountId}}).isEmpty();
 }
 
