@@ -54,3 +54,18 @@ const BillKindTables &billKind(BillKindId id);
 const BillKindTables *billKindByKey(const QString &key);
 const BillKindTables *billKindByMaster(const QString &masterTable);
 const BillKindTables *billKindNamed(const QString &name);
+
+// A bill window's descriptor (goods, money or number kind) with its window,
+// caption, tables and date column taken from the table.
+template <class Kind>
+Kind kindFromTable(BillKindId id)
+{
+    const BillKindTables &t = billKind(id);
+    Kind k;
+    k.windowName = t.window;
+    k.caption = t.name;
+    k.masterTable = t.master;
+    k.detailTable = t.detail;
+    k.dateColumn = t.dateColumn;
+    return k;
+}

@@ -137,17 +137,7 @@ GoodsBillKind makeSale()
 
 } // namespace
 
-GoodsBillKind goodsBillKindOf(BillKindId id)
-{
-    const BillKindTables &t = billKind(id);
-    GoodsBillKind k;
-    k.windowName = t.window;
-    k.caption = t.name;
-    k.masterTable = t.master;
-    k.detailTable = t.detail;
-    k.dateColumn = t.dateColumn;
-    return k;
-}
+GoodsBillKind goodsBillKindOf(BillKindId id) { return kindFromTable<GoodsBillKind>(id); }
 
 const GoodsBillKind &purchaseBill()
 {

@@ -17,18 +17,7 @@ const QString kPayerUnknown = QStringLiteral("往来单位中没有该付款单�
 const QString kPayeeMissing = QStringLiteral("请选择收款单位，便于应收应付统计。");
 const QString kPayeeUnknown = QStringLiteral("往来单位中没有该收款单位。");
 
-// Window, caption, tables and date column from the table of bill kinds.
-MoneyBillKind fromTable(BillKindId id)
-{
-    const BillKindTables &t = billKind(id);
-    MoneyBillKind k;
-    k.windowName = t.window;
-    k.caption = t.name;
-    k.masterTable = t.master;
-    k.detailTable = t.detail;
-    k.dateColumn = t.dateColumn;
-    return k;
-}
+MoneyBillKind fromTable(BillKindId id) { return kindFromTable<MoneyBillKind>(id); }
 
 MoneyBillKind settlement(bool receipt)
 {

@@ -16,18 +16,7 @@ const char *const kNoClerk = "请选择经手人。";
 const char *const kDuplicate = "单据号不能相同。";
 const char *const kNoNumber = "请输入单据号。";
 
-// Window, caption, tables and date column from the table of bill kinds.
-NumberBillKind fromTable(BillKindId id)
-{
-    const BillKindTables &t = billKind(id);
-    NumberBillKind k;
-    k.windowName = t.window;
-    k.caption = t.name;
-    k.masterTable = t.master;
-    k.detailTable = t.detail;
-    k.dateColumn = t.dateColumn;
-    return k;
-}
+NumberBillKind fromTable(BillKindId id) { return kindFromTable<NumberBillKind>(id); }
 
 NumberBillKind stockIn()
 {

@@ -31,6 +31,25 @@ void ReportFilters::insert(const QString &key, const ReportFilterValue &v)
     entries_.append({key, v});
 }
 
+void ReportFilters::insertText(const QString &key, const std::optional<QString> &typed)
+{
+    ReportFilterValue v;
+    v.ticked = typed.has_value();
+    v.text = typed.value_or(QString());
+    insert(key, v);
+}
+
+void ReportFilters::insertDates(const QString &key, const std::optional<DateRange> &days)
+{
+    ReportFilterValue v;
+    v.ticked = days.has_value();
+    if (days) {
+        v.from = days->from;
+        v.to = days->to;
+    }
+    insert(key, v);
+}
+
 QStringList ReportFilters::keys() const
 {
     QStringList out;

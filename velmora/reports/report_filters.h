@@ -95,6 +95,11 @@ struct ReportFilterDef {
     bool enterPasses = false; // Enter on the box moves to the next control instead of ticking it
 };
 
+// Two days, both included.
+struct DateRange {
+    QDate from, to;
+};
+
 // What one filter holds when the search runs.
 struct ReportFilterValue {
     bool ticked = false;
@@ -115,6 +120,9 @@ public:
     const ReportFilterValue &operator[](QStringView key) const { return value(key); }
     bool contains(QStringView key) const;
     void insert(const QString &key, const ReportFilterValue &v);
+    // A text filter ticked when `typed` holds a text; a date range ticked when both days are given.
+    void insertText(const QString &key, const std::optional<QString> &typed);
+    void insertDates(const QString &key, const std::optional<DateRange> &days);
     QStringList keys() const;
     qsizetype size() const { return entries_.size(); }
 

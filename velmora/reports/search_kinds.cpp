@@ -289,28 +289,16 @@ ReportFilters centerValues(const CenterSearch &s)
         v.ticked = s.kinds.contains(k.id);
         f.insert(billKind(k.kind).key, v);
     }
-    const auto text = [&f](const char *key, const std::optional<QString> &typed) {
-        ReportFilterValue v;
-        v.ticked = typed.has_value();
-        v.text = typed.value_or(QString());
-        f.insert(QLatin1String(key), v);
-    };
-    text("number", s.number);
-    text("partner", s.partner);
-    text("store", s.storehouse);
-    text("handler", s.handler);
-    text("goodsNumber", s.goodsNumber);
-    text("goodsName", s.goodsName);
-    text("imei", s.imei);
-    text("salesperson", s.salesperson);
-    text("sn", s.sn);
-    ReportFilterValue dates;
-    dates.ticked = s.dates.has_value();
-    if (s.dates) {
-        dates.from = s.dates->from;
-        dates.to = s.dates->to;
-    }
-    f.insert(QStringLiteral("dates"), dates);
+    f.insertText(QStringLiteral("number"), s.number);
+    f.insertText(QStringLiteral("partner"), s.partner);
+    f.insertText(QStringLiteral("store"), s.storehouse);
+    f.insertText(QStringLiteral("handler"), s.handler);
+    f.insertText(QStringLiteral("goodsNumber"), s.goodsNumber);
+    f.insertText(QStringLiteral("goodsName"), s.goodsName);
+    f.insertText(QStringLiteral("imei"), s.imei);
+    f.insertText(QStringLiteral("salesperson"), s.salesperson);
+    f.insertText(QStringLiteral("sn"), s.sn);
+    f.insertDates(QStringLiteral("dates"), s.dates);
     return f;
 }
 

@@ -47,10 +47,6 @@ const BillSearchKind *billSearchKind(int id);
 // kind stays when it honours every one of them.
 QList<int> kindsInUnion(const QList<int> &ticked, int lineConditions);
 
-struct DateRange {
-    QDate from, to;
-};
-
 // What the condition panel holds; an empty optional is an unticked box.
 struct CenterSearch {
     QList<int> kinds;

@@ -92,22 +92,10 @@ const QList<ReportFilterDef> &clientFilters()
 ReportFilters clientValues(const ClientSearch &s)
 {
     ReportFilters f;
-    const auto text = [&f](const char *key, const std::optional<QString> &typed) {
-        ReportFilterValue v;
-        v.ticked = typed.has_value();
-        v.text = typed.value_or(QString());
-        f.insert(QLatin1String(key), v);
-    };
-    text("name", s.name);
-    text("idCard", s.idCard);
-    text("imei", s.imei);
-    ReportFilterValue dates;
-    dates.ticked = s.dates.has_value();
-    if (s.dates) {
-        dates.from = s.dates->from;
-        dates.to = s.dates->to;
-    }
-    f.insert(QStringLiteral("dates"), dates);
+    f.insertText(QStringLiteral("name"), s.name);
+    f.insertText(QStringLiteral("idCard"), s.idCard);
+    f.insertText(QStringLiteral("imei"), s.imei);
+    f.insertDates(QStringLiteral("dates"), s.dates);
     return f;
 }
 
