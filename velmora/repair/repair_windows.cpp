@@ -5,10 +5,14 @@
 void registerTicketWindows(WindowCatalog &catalog);
 void registerSendForRepairWindows(WindowCatalog &catalog);
 void registerPartsBillWindows(WindowCatalog &catalog);
+void registerRepairEarningWindows(WindowCatalog &catalog);
+void registerRepairFindWindows(WindowCatalog &catalog);
 
 void registerRepairWindows(WindowCatalog &catalog)
 {
     registerTicketWindows(catalog);
     registerSendForRepairWindows(catalog);
     registerPartsBillWindows(catalog);
+    registerRepairEarningWindows(catalog);
+    registerRepairFindWindows(catalog);
 }

@@ -7,6 +7,8 @@ using namespace schemadsl;
 // parts bills' (repair_parts_tables.cpp).
 void addSendForRepairTables(SchemaPart &p);
 void addRepairPartsTables(SchemaPart &p);
+void addRepairEarningTables(SchemaPart &p);
+void addRepairSearchViews(SchemaPart &p);
 
 namespace {
 
@@ -90,5 +92,7 @@ SchemaPart repairSchema()
     p.seeds << SeedRows{QStringLiteral("wxfs"), {QStringLiteral("WXFS")}, {{QStringLiteral("返厂维修")}}, false};
     addSendForRepairTables(p);
     addRepairPartsTables(p);
+    addRepairEarningTables(p);
+    addRepairSearchViews(p);
     return p;
 }

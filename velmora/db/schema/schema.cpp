@@ -342,7 +342,7 @@ QStringList check(Database &db)
 const QList<SchemaPart> &parts()
 {
     static const QList<SchemaPart> all{shellSchema(), basedataSchema(), stockSchema(), goodsSchema(), moneySchema(), numbersSchema(),
-                                       repairSchema(), wagesSchema(), reportViewsSchema()};
+                                       repairSchema(), wagesSchema(), pricesSchema(), reportViewsSchema()};
     return all;
 }
 

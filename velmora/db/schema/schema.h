@@ -72,7 +72,7 @@ struct SchemaPart {
 namespace schema {
 
 // Version written into SchemaInfo; raise it when a part adds tables or columns.
-constexpr int Version = 6;
+constexpr int Version = 7;
 
 const QList<SchemaPart> &parts();
 const TableDef *table(const QString &name); // case-insensitive
@@ -113,4 +113,5 @@ SchemaPart moneySchema();
 SchemaPart repairSchema();
 SchemaPart numbersSchema();
 SchemaPart wagesSchema();
+SchemaPart pricesSchema();
 SchemaPart reportViewsSchema();

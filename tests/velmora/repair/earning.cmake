@@ -1,0 +1,1 @@
+# Repair income and the parts and income lists.

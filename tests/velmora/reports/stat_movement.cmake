@@ -1,0 +1,1 @@
+# Stock movement, distribution, price adjustment and compensation.

@@ -1,0 +1,1 @@
+# Stock status, stock count and price lists.
