@@ -7,7 +7,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
-  libxlsxwriter-dev libkainjow-mustache-dev libgmp-dev
+  libxlsxwriter-dev libkainjow-mustache-dev libgmp-dev libminizip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-client
   fonts-wqy-microhei xdg-utils unzip
