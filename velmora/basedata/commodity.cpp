@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "helpers.h"
 #include "keys.h"
+#include "record_rules.h"
 #include "tfdata.h"
 
 #include <QKeyEvent>
@@ -126,22 +127,12 @@ void TFSetup_commodity::listCategory(const QString &code)
 
 void TFSetup_commodity::checkGoods(DataSet &ds)
 {
-    const QString id = ds.text(QStringLiteral("MerchandiseID"));
-    if (id.trimmed().isEmpty()) {
-        app().dialogs.say(this, QStringLiteral("请输入商品编号。"));
+    const QString oldId = ds.state() == DataSet::State::Insert ? QString() : sqlvalue::toString(ds.oldValue(QStringLiteral("MerchandiseID")));
+    const QString why = store::recordRefusal(app().data.ADOConnection1, store::goodsRule(), ds.text(QStringLiteral("MerchandiseID")),
+                                             ds.text(QStringLiteral("MerchandiseName")), oldId);
+    if (!why.isEmpty()) {
+        app().dialogs.say(this, why);
         throw AbortError();
-    }
-    if (ds.text(QStringLiteral("MerchandiseName")).trimmed().isEmpty()) {
-        app().dialogs.say(this, QStringLiteral("请输入商品名称。"));
-        throw AbortError();
-    }
-    if (ds.state() == DataSet::State::Insert || id != sqlvalue::toString(ds.oldValue(QStringLiteral("MerchandiseID")))) {
-        if (!app().data.ADOConnection1
-                 .query(QStringLiteral("SELECT MerchandiseID FROM Merchandise WHERE MerchandiseID = :id"), {{QStringLiteral("id"), id}})
-                 .isEmpty()) {
-            app().dialogs.say(this, QStringLiteral("商品编号不能相同。"));
-            throw AbortError();
-        }
     }
 }
 

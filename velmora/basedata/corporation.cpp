@@ -5,6 +5,7 @@
 #include "dbgrid.h"
 #include "dialogs.h"
 #include "keys.h"
+#include "record_rules.h"
 #include "tfdata.h"
 
 #include <QPushButton>
@@ -112,22 +113,12 @@ void TFSetup_corporation::selectKind(int node)
 
 void TFSetup_corporation::checkClient(DataSet &ds)
 {
-    const QString id = ds.text(QStringLiteral("ClientID"));
-    if (id.trimmed().isEmpty()) {
-        app().dialogs.say(this, QStringLiteral("请输入单位编号。"));
+    const QString oldId = ds.state() == DataSet::State::Insert ? QString() : sqlvalue::toString(ds.oldValue(QStringLiteral("ClientID")));
+    const QString why = store::recordRefusal(app().data.ADOConnection1, store::partnerRule(), ds.text(QStringLiteral("ClientID")),
+                                             ds.text(QStringLiteral("ClientName")), oldId);
+    if (!why.isEmpty()) {
+        app().dialogs.say(this, why);
         throw AbortError();
-    }
-    if (ds.text(QStringLiteral("ClientName")).trimmed().isEmpty()) {
-        app().dialogs.say(this, QStringLiteral("请输入单位名称。"));
-        throw AbortError();
-    }
-    if (ds.state() == DataSet::State::Insert || id != sqlvalue::toString(ds.oldValue(QStringLiteral("ClientID")))) {
-        if (!app().data.ADOConnection1
-                 .query(QStringLiteral("SELECT ClientID FROM Client WHERE ClientID = :id"), {{QStringLiteral("id"), id}})
-                 .isEmpty()) {
-            app().dialogs.say(this, QStringLiteral("单位编号不能相同。"));
-            throw AbortError();
-        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "helpers.h"
 #include "keys.h"
+#include "record_rules.h"
 #include "tfdata.h"
 
 #include <QComboBox>
@@ -140,22 +141,12 @@ bool TFSetup_manpower::mayAppend()
 
 void TFSetup_manpower::checkClerk(DataSet &ds)
 {
-    const QString id = ds.text(QStringLiteral("ClerkID"));
-    if (id.trimmed().isEmpty()) {
-        app().dialogs.say(this, QStringLiteral("请输入员工代号。"));
+    const QString oldId = ds.state() == DataSet::State::Insert ? QString() : sqlvalue::toString(ds.oldValue(QStringLiteral("ClerkID")));
+    const QString why = store::recordRefusal(app().data.ADOConnection1, store::staffRule(), ds.text(QStringLiteral("ClerkID")),
+                                             ds.text(QStringLiteral("ClerkName")), oldId);
+    if (!why.isEmpty()) {
+        app().dialogs.say(this, why);
         throw AbortError();
-    }
-    if (ds.text(QStringLiteral("ClerkName")).trimmed().isEmpty()) {
-        app().dialogs.say(this, QStringLiteral("请输入员工姓名。"));
-        throw AbortError();
-    }
-    if (ds.state() == DataSet::State::Insert || id != sqlvalue::toString(ds.oldValue(QStringLiteral("ClerkID")))) {
-        if (!app().data.ADOConnection1
-                 .query(QStringLiteral("SELECT ClerkID FROM Clerk WHERE ClerkID = :id"), {{QStringLiteral("id"), id}})
-                 .isEmpty()) {
-            app().dialogs.say(this, QStringLiteral("员工代号不能相同。"));
-            throw AbortError();
-        }
     }
 }
 

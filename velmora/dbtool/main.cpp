@@ -3,6 +3,8 @@
 #include "books_check.h"
 #include "schema/schema.h"
 #include "demo.h"
+#include "import.h"
+#include "import_command.h"
 #include "tool.h"
 
 #include <QCoreApplication>
@@ -32,6 +34,12 @@ int usage()
                "  upgrade         add the tables, columns and views a newer program needs\n"
                "  backup FILE     copy the database into FILE (a new file), also while the program runs\n"
                "  demo [--seed N]  fill a new database with a believable shop to try the program on\n"
+               "  import FILE --kind goods|partners|staff|stock [--sheet NAME] [--category NAME]\n"
+               "              [--partner-kind 供应商|客户|其它单位] [--department NAME]\n"
+               "              [--warehouse NAME --clerk CODE] [--skip-refused] [--dry-run]\n"
+               "                  bring goods, partners, staff or opening stock in from an .xlsx or .csv\n"
+               "                  file in one transaction; refused rows and warnings are listed, and\n"
+               "                  nothing is written while a row is refused (unless --skip-refused)\n"
                "  restore FILE [--replace]\n"
                "                  put a backup back; a database that holds data is overwritten only\n"
                "                  with --replace; check runs afterwards\n"
@@ -104,7 +112,7 @@ int main(int argc, char **argv)
     const QString command = args.takeFirst();
     static const QStringList plain{QStringLiteral("init"), QStringLiteral("check"), QStringLiteral("upgrade"),
                                     QStringLiteral("demo")};
-    static const QStringList withFile{QStringLiteral("backup"), QStringLiteral("restore")};
+    static const QStringList withFile{QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("import")};
     QString file;
     if (withFile.contains(command)) {
         if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
@@ -118,6 +126,8 @@ int main(int argc, char **argv)
     QString sqlite;
     bool haveSqlite = false, haveServer = false, havePassword = false, replace = false, deep = false;
     unsigned seed = 1;
+    importer::ImportOptions import;
+    bool haveKind = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto next = [&](QString &out) {
@@ -137,6 +147,7 @@ int main(int argc, char **argv)
             deep = true;
         } else if (a == QLatin1String("--replace") && command == QLatin1String("restore")) {
             replace = true;
+        } else if (command == QLatin1String("import") && importOption(args, i, import, haveKind)) {
         } else if (a == QLatin1String("--seed") && command == QLatin1String("demo") && i + 1 < args.size()) {
             bool ok = false;
             seed = args[++i].toUInt(&ok);
@@ -145,7 +156,7 @@ int main(int argc, char **argv)
         } else
             return usage();
     }
-    if (haveSqlite == haveServer)
+    if (haveSqlite == haveServer || (command == QLatin1String("import") && !haveKind))
         return usage();
 
     login.sqlite = haveSqlite;
@@ -170,6 +181,8 @@ int main(int argc, char **argv)
         if (command == QLatin1String("restore"))
             return restoreDatabase(login, file, replace);
         login.open(db, command == QLatin1String("init") || command == QLatin1String("demo"));
+        if (command == QLatin1String("import"))
+            return runImportCommand(db, file, import);
         if (command == QLatin1String("demo")) {
             // Never over a shop's own data.
             if (!schema::isEmpty(db) && sqlvalue::toInt(db.scalar(QStringLiteral("SELECT count(*) FROM Merchandise"))) > 0) {

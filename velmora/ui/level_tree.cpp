@@ -4,6 +4,7 @@
 
 #include "app_context.h"
 #include "dialogs.h"
+#include "level_codes.h"
 #include "tfdata.h"
 
 #include <QContextMenuEvent>
@@ -98,20 +99,11 @@ bool LevelTree::nameTaken(const QString &name)
 
 QString LevelTree::nextCode(const QString &parentCode)
 {
-    if (parentCode.size() + 3 > def_.idWidth) {
-        app_.dialogs.warn(this, QStringLiteral("类别已经达到最多级数，不能再增加下级类别。"));
-        return {};
-    }
-    // Codes have three digits per level, so the greatest is the last in code order.
-    const QString last = sqlvalue::toString(app_.data.ADOConnection1.scalar(
-        QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = :up").arg(def_.idColumn, def_.table, def_.upColumn),
-        {{QStringLiteral("up"), parentCode}}));
-    const int n = last.isEmpty() ? 1 : last.mid(parentCode.size(), 3).toInt() + 1;
-    if (n > 999) {
-        app_.dialogs.warn(this, QStringLiteral("该类别下已经有999个下级类别，不能再增加。"));
-        return {};
-    }
-    return parentCode + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+    QString refusal;
+    const QString code = nextLevelCode(app_.data.ADOConnection1, {def_.table, def_.idColumn, def_.upColumn, def_.idWidth}, parentCode, &refusal);
+    if (code.isEmpty())
+        app_.dialogs.warn(this, refusal);
+    return code;
 }
 
 void LevelTree::addNodes()
