@@ -93,6 +93,7 @@ struct ReportFilterDef {
     QList<Link> onTick = {};
     bool runOnChange = false; // a change of the filter runs the search
     bool enterPasses = false; // Enter on the box moves to the next control instead of ticking it
+    bool optionsFirst = false; // Choice: `options` before the items of fillSql (所有仓库 first)
 };
 
 // Two days, both included.

@@ -129,11 +129,13 @@ bool TFReport::openGrid(int index)
     if (g.def.statement && (row || g.master < 0 || !g.def.followsRow)) {
         try {
             g.pivot = g.def.pivot ? readPivot(*g.def.pivot) : QList<PivotColumn>{};
+            opening_ = index;
             opened = query(*g.ds, g.def.statement(ReportQuery{app_.data, f, row, g.pivot}));
         } catch (const DbError &e) {
             g.ds->close();
             app_.dialogs.error(this, e.message());
         }
+        opening_ = -1;
     } else {
         g.ds->close();
     }
@@ -143,6 +145,7 @@ bool TFReport::openGrid(int index)
             for (const PivotColumn &c : g.pivot)
                 columns << ReportColumn{
                     .field = c.field, .caption = c.title, .format = g.def.pivot->format, .width = g.def.pivot->width};
+        columns << g.def.afterPivot;
         if (g.def.statementColumns)
             for (const Field &field : g.ds->fields()) {
                 if (field.name == QLatin1String("LineID"))
@@ -186,10 +189,16 @@ void TFReport::showColumns(Grid &g, QList<ReportColumn> columns)
 
 void TFReport::masterMoved(int master, bool newRun)
 {
+    if (master == opening_)
+        return;
     for (int i = 0; i < grids_.size(); ++i) {
         Grid &g = grids_[i];
-        if (g.master != master || pages_.at(g.page).panel || (!g.def.followsRow && !newRun))
+        // A page with its own panel follows the row with what that panel holds now.
+        const bool ownPanel = pages_.at(g.page).panel != nullptr;
+        if (g.master != master || (ownPanel && !g.def.followsRow) || (!g.def.followsRow && !newRun))
             continue;
+        if (ownPanel)
+            pages_[g.page].ran = pages_.at(g.page).panel->values();
         const Page &p = pages_.at(g.page);
         if (p.def.lazy && PageControl1->currentIndex() != g.page) {
             // Built when its page is opened.
@@ -205,8 +214,11 @@ void TFReport::masterMoved(int master, bool newRun)
 void TFReport::runRowButtonAt(int page, int button)
 {
     const ReportRowButton &b = pages_.at(page).def.rowButtons.at(button);
-    if (b.rights == Rights::Full && !fullRights_)
+    if (b.rights == Rights::Full && !fullRights_) {
+        if (!b.noRights.isEmpty())
+            app_.dialogs.say(this, b.noRights);
         return;
+    }
     const Page &p = pages_.at(page);
     const int master = p.master, detail = p.detail;
     const int gi = b.grid == PageGrid::Detail && detail >= 0 ? detail : master;

@@ -220,6 +220,8 @@ void TFReport::treeClicked(int page)
         return;
     if (!t.yieldsTo.isEmpty() && Panel->values()[t.yieldsTo].ticked)
         return;
+    if (t.whileListed && !grids_.at(pages_.at(page).master).ds->isActive())
+        return;
     search(true);
 }
 

@@ -85,6 +85,7 @@ struct ReportList {
     // Columns that follow the filters or the database; empty: `columns`.
     std::function<QList<ReportColumn>(TFData &, const ReportFilters &)> columnsFor = {};
     std::optional<ReportPivot> pivot = {};
+    QList<ReportColumn> afterPivot = {}; // columns shown after the pivot's (合计)
     // Every column as the statement names it, formatted and summed by title.
     bool statementColumns = false;
     QList<TitleFormat> titleFormats = {};
@@ -109,6 +110,7 @@ struct ReportRowButton {
     std::function<void(TFReport &, const DataSet &row)> run = {};
     PageGrid grid = PageGrid::Master; // MasterDetail: whose row it takes
     Rights rights = Rights::Any; // Full: greyed out for a user with query rights only
+    QString noRights = {};       // Full: said when reached by key or double click with query rights only
     Qt::Key ctrlKey = Qt::Key_unknown; // Ctrl+this key does the same
     bool onDoubleClick = false;        // a double click on a row does the same
     bool onlyWithRows = false;         // greyed out while the grid has no row
@@ -136,6 +138,7 @@ struct ReportTree {
     QString table = QStringLiteral("MerchandiseType"), idColumn = QStringLiteral("MerchandiseTypeID"),
             nameColumn = QStringLiteral("MerchandiseTypeName"), upColumn = QStringLiteral("UpMerchandiseTypeID");
     QString rootText = QStringLiteral("所有类别");
+    bool whileListed = false; // a click searches only while the page's list is open
 };
 
 // What 打印 does on a page; none of them: the page has no 打印.

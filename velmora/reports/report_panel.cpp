@@ -287,6 +287,8 @@ void ReportPanel::fillChoice(int i)
     const QString kept = c->count() == 0 ? f.initialChoice : c->currentText();
     const QVariant keptKey = c->currentData();
     c->clear();
+    if (f.optionsFirst)
+        c->addItems(f.options);
     try {
         if (!f.fillSql.isEmpty()) {
             const RowSet rs = app_.data.ADOConnection1.query(f.fillSql);
@@ -297,7 +299,8 @@ void ReportPanel::fillChoice(int i)
     } catch (const DbError &err) {
         app_.dialogs.error(this, err.message());
     }
-    c->addItems(f.options);
+    if (!f.optionsFirst)
+        c->addItems(f.options);
     const int k = keptKey.isValid() && c->findData(keptKey) >= 0 ? c->findData(keptKey) : c->findText(kept);
     if (k >= 0)
         c->setCurrentIndex(k);

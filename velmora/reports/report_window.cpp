@@ -74,7 +74,13 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFReport::pageOpened);
 
     FormKeys *keys = FormKeys::install(this);
-    keys->bindCtrl(Qt::Key_F, [this] { run(); });
+    // On a page with its own panel Ctrl+F is that panel's run (资金帐户's 业务历程).
+    keys->bindCtrl(Qt::Key_F, [this] {
+        if (pagePanel(PageControl1->currentIndex()))
+            runPage(PageControl1->currentIndex());
+        else
+            run();
+    });
     keys->bindCtrl(Qt::Key_E, [this] { exportPage(keyPage(def_.exportKey)); });
     keys->bindCtrl(Qt::Key_P, [this] { print(); });
     if (SaveButton)
@@ -88,11 +94,13 @@ TFReport::TFReport(AppContext &app, ReportDef def, QWidget *parent)
                 keys->bindCtrl(key, [this, p, b] { runRowButtonAt(p, b); });
     if (Chart) {
         keys->bindCtrl(Qt::Key_Left, [this] {
-            if (pages_.value(PageControl1->currentIndex()).def.kind == PageKind::Chart)
+            if (def_.chartKeysAnyPage ||
+                pages_.value(PageControl1->currentIndex()).def.kind == PageKind::Chart)
                 Chart->priorPage();
         });
         keys->bindCtrl(Qt::Key_Right, [this] {
-            if (pages_.value(PageControl1->currentIndex()).def.kind == PageKind::Chart)
+            if (def_.chartKeysAnyPage ||
+                pages_.value(PageControl1->currentIndex()).def.kind == PageKind::Chart)
                 Chart->nextPage();
         });
     }
@@ -192,11 +200,14 @@ void TFReport::search(bool silent)
     if (Chart)
         Chart->clear();
     std::unique_ptr<TFwait> wait;
+    const auto waitStep = [this](int i, int byDefault) {
+        return def_.waitSteps.isEmpty() ? byDefault : def_.waitSteps.value(i, def_.waitSteps.last());
+    };
     if (def_.wait) {
         wait = std::make_unique<TFwait>(this);
         wait_ = wait.get();
         wait->show();
-        wait->setProgress(10);
+        wait->setProgress(waitStep(0, 10));
     }
     const auto progress = [this](int percent) {
         if (wait_)
@@ -215,12 +226,12 @@ void TFReport::search(bool silent)
         if (g.master < 0 && !pages_.at(g.page).panel && openGrid(i))
             opened << i;
     }
-    progress(60);
+    progress(waitStep(1, 60));
     if (summary->isActive() && !groupingButtons.isEmpty()) {
         groupingButtons.first()->setChecked(true);
         showChart(0);
     }
-    progress(80);
+    progress(waitStep(2, 80));
     for (int i : opened) {
         grids_.at(i).ds->first(); // the row an opened list stands on: no signal
         masterMoved(i, true);

@@ -46,6 +46,8 @@ struct ReportDef {
     QList<ReportColumn> detailColumns = {};
     QString summaryTemplate = {}, detailTemplate = {};
     bool wait = false; // the wait dialog while a statistic runs
+    // Its steps before 100 (started, lists read, chart drawn); empty: 10, 60, 80.
+    QList<int> waitSteps = {};
 
     // What the run button says (统计, or 查找 in the search windows).
     QString runCaption = QStringLiteral("统计");
@@ -73,6 +75,8 @@ struct ReportDef {
     bool printFromGrid = false;
     // Ctrl+P and Ctrl+E: the current page's print and export, or the summary's.
     KeyTarget printKey = KeyTarget::CurrentPage, exportKey = KeyTarget::Summary;
+    // Ctrl+Left and Ctrl+Right turn the chart's pages from any page, not only from the chart's.
+    bool chartKeysAnyPage = false;
     ReportOpening onOpening = {};
 };
 
@@ -192,4 +196,7 @@ private:
     TFwait *wait_ = nullptr; // up while a statistic runs
     bool fullRights_ = true;
     bool opened_ = false;
+    // The grid whose statement is running: the row it opens on is followed by
+    // whoever opened it, once, not by the signal of its opening.
+    int opening_ = -1;
 };
