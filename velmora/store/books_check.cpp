@@ -65,6 +65,9 @@ QList<BookKind> makeKinds()
     partsUsed.handsetLines = false;
     BookKind partsBack = goods(Id::PartsReturn, Stock::Out, false);
     partsBack.handsetLines = false;
+    // Repair income moves no stock and no balance; its list deletes single lines.
+    BookKind repairIncome = tables(Id::RepairIncome);
+    repairIncome.linesOptional = true;
     BookKind transfer = goods(Id::Transfer, Stock::Move, false);
     transfer.storehouseColumn = QStringLiteral("OutStorehouseID");
     transfer.toStorehouseColumn = QStringLiteral("InStorehouseID");
@@ -88,7 +91,8 @@ QList<BookKind> makeKinds()
             numbers(Id::NumberLoss, Stock::Out),
             sendForRepair,
             partsUsed,
-            partsBack};
+            partsBack,
+            repairIncome};
 }
 
 using Place = std::pair<qlonglong, QString>; // warehouse, goods or IMEI
@@ -255,6 +259,16 @@ private:
                     it->expected =
                         balanceAfter(it->receivable, it->expected, k.direction, Money::fromVariant(r.at(1)));
             }
+        }
+        // 调价 posts its whole difference, to the cent, once per adjustment; its
+        // rows share the partner, goods, moment, new cost and difference.
+        const RowSet adjusted = db_.query(QStringLiteral(
+            "SELECT ClientID, Margin FROM Adjust GROUP BY ClientID, MerchandiseID, AdjustDate, Cost, Margin"));
+        for (const QVariantList &r : adjusted.rows) {
+            auto it = partners.find(sqlvalue::toString(r.at(0)));
+            if (it != partners.end())
+                it->expected = balanceAfter(it->receivable, it->expected, BalanceDirection::Debit,
+                                            Money::parse(Money::fromVariant(r.at(1)).toString(2)));
         }
         for (auto it = partners.cbegin(); it != partners.cend(); ++it)
             if (it->expected != it->found)

@@ -1,12 +1,21 @@
 #pragma once
-// The source of the stock reports that list batches with their costs.
+// The source of the stock reports that list batches with their costs: a
+// picture of the stock kept per connection, so no workstation's opening
+// empties another's list or waits for it.
 #include "database.h"
 
-namespace store {
+namespace store
+{
 
-// Refills StockDetailFull: one row per StockDetail row with its colour name,
-// prices and the cost layer at the same position within its head row (n-th
-// batch with n-th layer). Set-based; joins the caller's transaction if any.
+// Refills this connection's StockDetailFull (a temporary table, created when
+// missing): one row per StockDetail row with its colour, prices and the cost
+// layer at the same position within its head row (n-th batch with n-th
+// layer). Writes nothing shared and takes no write lock; joins the caller's
+// transaction if any.
 void CreateStockDetail(Database &db);
+
+// The picture is there: filled once when the connection lacks it (a
+// PostgreSQL connection the data layer opened again has lost it).
+void EnsureStockDetail(Database &db);
 
 } // namespace store

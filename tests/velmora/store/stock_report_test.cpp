@@ -1,3 +1,4 @@
+#include "schema/schema.h"
 #include "stock_report.h"
 #include "store_fixture.h"
 
@@ -31,7 +32,8 @@ TEST_P(StockReportTest, DetailRowsArePairedWithLayersByPosition)
 
     const RowSet rs = db().query(QStringLiteral(
         "SELECT F.IMEI, F.Amount, F.ColorName, F.InCost, F.RecordID1, F.Cost, F.CounterCost, "
-        "(SELECT CAST(SC.RecordID AS VARCHAR(10)) FROM StockCost SC WHERE SC.InCost = F.InCost AND SC.OrderID = F.OrderID) "
+        "(SELECT CAST(SC.RecordID AS VARCHAR(10)) FROM StockCost SC WHERE SC.InCost = F.InCost AND SC.OrderID = F.OrderID), "
+        "F.MerchandiseColorID "
         "FROM StockDetailFull F JOIN StockDetail SD ON SD.RecordID = F.RecordID AND SD.OrderID = F.OrderID "
         "ORDER BY F.RecordID"));
     struct Row {
@@ -57,6 +59,7 @@ TEST_P(StockReportTest, DetailRowsArePairedWithLayersByPosition)
         EXPECT_EQ(rs.value(i, 2).toString(), QString::fromUtf8(e.color));
         EXPECT_EQ(Money::fromVariant(rs.value(i, 5)), M(e.cost));
         EXPECT_EQ(Money::fromVariant(rs.value(i, 6)), M(e.counter));
+        EXPECT_EQ(sqlvalue::toInt(rs.value(i, 8)), i == 0 ? red : 0); // the colour a count joins on
         if (e.inCost) {
             EXPECT_EQ(Money::fromVariant(rs.value(i, 3)), M(e.inCost));
             EXPECT_EQ(rs.value(i, 4).toString(), rs.value(i, 7).toString()); // RecordID1 names that layer
@@ -109,6 +112,68 @@ TEST_P(StockReportTest, StatusViewsShowEveryHeadAndDetailRow)
     ASSERT_EQ(c.size(), 2);
     EXPECT_EQ(c.value(0, 0).toString(), QStringLiteral("红"));
     EXPECT_TRUE(c.value(1, 0).isNull());
+}
+
+// Two workstations: one takes its stock picture while the other saves a
+// receipt; neither waits, and a picture taken elsewhere leaves this one alone.
+TEST_P(StockReportTest, EachConnectionKeepsItsOwnPictureAndNeitherWaits)
+{
+    receive(QStringLiteral("G1"), shop, 5, M("10"));
+    std::unique_ptr<Database> other = scratch->connectAgain();
+    // A wait would end in an error at once rather than pass unseen.
+    other->execRaw(GetParam() == Engine::SQLite ? QStringLiteral("PRAGMA busy_timeout = 200")
+                                                : QStringLiteral("SET lock_timeout = 200"));
+    const auto pictured = [](Database &db) {
+        return int(sqlvalue::toInt(db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockDetailFull"))));
+    };
+    CreateStockDetail(db());
+    {
+        Transaction sale(db()); // a bill being saved holds the write lock
+        PostStockIn(db(), {QStringLiteral("G1"), shop, {}, {}, 2, 0, M("11"), QStringLiteral("甲")});
+        ASSERT_NO_THROW(CreateStockDetail(*other));
+        EXPECT_EQ(pictured(*other), 1); // what was committed
+        sale.commit();
+    }
+    CreateStockDetail(db());
+    EXPECT_EQ(pictured(db()), 2);
+    EXPECT_EQ(pictured(*other), 1); // until it takes its own again
+    // Nothing shared was written: no table of that name outside the connection.
+    EXPECT_FALSE(schema::existingTables(db()).contains(QStringLiteral("stockdetailfull")));
+}
+
+// A PostgreSQL connection the data layer opened again has lost its temporary
+// table; a reader finds the picture there again.
+TEST_P(StockReportTest, APictureLostWithItsConnectionIsTakenAgain)
+{
+    receive(QStringLiteral("G1"), shop, 5, M("10"));
+    EnsureStockDetail(db());
+    EnsureStockDetail(db()); // there already: not refilled
+    receive(QStringLiteral("G1"), shop, 1, M("12"));
+    EXPECT_EQ(sqlvalue::toInt(db().scalar(QStringLiteral("SELECT COUNT(*) FROM StockDetailFull"))), 1);
+    if (GetParam() == Engine::PostgreSQL) {
+        std::unique_ptr<Database> admin = scratch->connectAgain();
+        const QVariant pid = db().scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        admin->query(QStringLiteral("SELECT pg_terminate_backend(:p)"), {{QStringLiteral("p"), pid}});
+        EXPECT_ANY_THROW(db().scalar(QStringLiteral("SELECT 1"))); // the loss is noticed here
+    } else {
+        db().execRaw(QStringLiteral("DROP TABLE temp.StockDetailFull"));
+    }
+    EnsureStockDetail(db());
+    EXPECT_EQ(sqlvalue::toInt(db().scalar(QStringLiteral("SELECT COUNT(*) FROM StockDetailFull"))), 2);
+}
+
+// A database of the version that shared the picture loses that table on
+// upgrade; the connection's own picture is left as it was.
+TEST_P(StockReportTest, UpgradeDropsTheSharedPicture)
+{
+    receive(QStringLiteral("G1"), shop, 5, M("10"));
+    db().execRaw(QStringLiteral("CREATE TABLE StockDetailFull (RecordID INTEGER NOT NULL PRIMARY KEY, OrderID INTEGER)"));
+    db().exec(QStringLiteral("UPDATE SchemaInfo SET Version = 6"));
+    CreateStockDetail(db());
+    schema::ensure(db());
+    EXPECT_FALSE(schema::existingTables(db()).contains(QStringLiteral("stockdetailfull")));
+    EXPECT_TRUE(schema::check(db()).isEmpty()) << schema::check(db()).join(u'\n').toStdString();
+    EXPECT_EQ(sqlvalue::toInt(db().scalar(QStringLiteral("SELECT COUNT(*) FROM StockDetailFull"))), 1);
 }
 
 VELMORA_ON_BOTH_ENGINES(StockReportTest);

@@ -268,6 +268,15 @@ void upgrade(Database &db)
                         db.execRaw(sql);
                 db.execRaw(QStringLiteral("DROP VIEW %1").arg(v.name));
             }
+    // Named by schema: an unqualified name would reach this connection's
+    // temporary table of the same name first.
+    for (const SchemaPart &p : parts())
+        for (const QString &t : p.droppedTables)
+            if (tables.contains(t.toLower()))
+                db.execRaw(db.engine() == Engine::SQLite
+                               ? QStringLiteral("DROP TABLE main.%1").arg(t)
+                               : QStringLiteral("DROP TABLE \"%1\".%2")
+                                     .arg(sqlvalue::toString(db.scalar(QStringLiteral("SELECT current_schema()"))), t));
     createViews(db, {});
     // A table new in this upgrade gets its first rows as a new database would.
     for (const SchemaPart &p : parts())

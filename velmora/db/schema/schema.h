@@ -67,6 +67,9 @@ struct SchemaPart {
     QList<TableDef> tables;
     QList<ViewDef> views;
     QList<SeedRows> seeds;
+    // Shared tables an older program kept and this one no longer does:
+    // upgrade() drops them.
+    QStringList droppedTables;
 };
 
 namespace schema {
@@ -91,7 +94,7 @@ bool isEmpty(Database &db);
 // Creates every table, index, view and initial row in one transaction.
 void create(Database &db);
 // Creates what a new database lacks; adds tables, columns and views that a
-// newer program knows; never drops data.
+// newer program knows; drops only the tables a part names as dropped.
 void upgrade(Database &db);
 // Creates an empty database, upgrades an older one.
 void ensure(Database &db);

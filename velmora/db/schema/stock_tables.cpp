@@ -1,7 +1,8 @@
 // The stock ledger: head rows, batches (one per handset for IMEI goods) and
 // cost layers. The unique indexes let the database itself refuse a second head
 // row for a goods in a warehouse and a second copy of an IMEI or number.
-// The views and StockDetailFull are what the stock reports read.
+// The views are what the stock reports read; the picture of batches with
+// their costs is each connection's own (store::CreateStockDetail).
 #include "dsl.h"
 
 using namespace schemadsl;
@@ -67,19 +68,11 @@ SchemaPart stockSchema()
          {},
          {fk(O, QStringLiteral("StockMaster"), R)},
          {index(QStringLiteral("ix_stockcost_order"), {O, R})}},
-        // Rebuilt from the three tables above whenever a stock report opens; no
-        // foreign keys, it is a picture of the stock at that moment.
-        {QStringLiteral("StockDetailFull"),
-         {integer(R, true), integer(O), text(QStringLiteral("IMEI"), 25), text(QStringLiteral("SN"), 25),
-          text(QStringLiteral("ColorName"), 20), integer(QStringLiteral("Amount")), money(QStringLiteral("Cost")),
-          money(QStringLiteral("ReturnCost")), money(QStringLiteral("MGRCost")), money(QStringLiteral("JobCost")),
-          money(QStringLiteral("CounterCost")), money(QStringLiteral("InCost"), {}), text(QStringLiteral("RecordID1"), 10)},
-         {R},
-         {},
-         {index(QStringLiteral("ix_stockdetailfull_order"), {O, R})}},
     };
     p.views = {{QStringLiteral("StockStatus"), stockStatusCreate, {}},
                {QStringLiteral("StockStatusDetail"), stockStatusDetailCreate, {}},
                {QStringLiteral("StockStatusDetail1"), stockStatusDetail1Create, {}}};
+    // Once shared by every workstation, emptied and refilled by each opening.
+    p.droppedTables = {QStringLiteral("StockDetailFull")};
     return p;
 }
