@@ -1,1 +1,5 @@
 # Money statistics.
+velmora_add_test(NAME reports_stat_money_balance_test SOURCES stat_money_balance_test.cpp LIBS velmora_reports velmora_apptestsupport POSTGRES)
+target_compile_definitions(reports_stat_money_balance_test PRIVATE VELMORA_REPORT_DIR="${CMAKE_SOURCE_DIR}/velmora/report")
+velmora_add_test(NAME reports_stat_money_partners_test SOURCES stat_money_partners_test.cpp LIBS velmora_reports velmora_apptestsupport POSTGRES)
+target_compile_definitions(reports_stat_money_partners_test PRIVATE VELMORA_REPORT_DIR="${CMAKE_SOURCE_DIR}/velmora/report")
