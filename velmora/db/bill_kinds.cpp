@@ -99,6 +99,11 @@ QList<BillKindTables> makeKinds()
          .family = F::Repair, .master = QStringLiteral("PartReturnMaster"), .detail = QStringLiteral("PartReturnDetail"),
          .dateColumn = QStringLiteral("ReturnDate"), .view = QStringLiteral("PartReturn"),
          .window = QStringLiteral("TFMaintain_accessory")},
+        // Money taken for repairs; its lines close the tickets they name.
+        {.id = Id::RepairIncome, .key = QStringLiteral("repairIncome"), .name = QStringLiteral("维修收入单"),
+         .family = F::Repair, .master = QStringLiteral("MaintainEarningMaster"),
+         .detail = QStringLiteral("MaintainEarningDetail"), .dateColumn = QStringLiteral("GatheringDate"),
+         .view = QStringLiteral("wxsr_view"), .window = QStringLiteral("TFMaintain_earning")},
     };
 }
 

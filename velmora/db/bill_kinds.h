@@ -32,6 +32,7 @@ enum class BillKindId {
     SendForRepair,  // 送修单
     PartsConsumption, // 零件消耗单
     PartsReturn,      // 零件退件单
+    RepairIncome,     // 维修收入单
 };
 
 struct BillKindTables {

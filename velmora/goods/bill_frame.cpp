@@ -17,6 +17,7 @@
 #include "widgets.h"
 
 #include <QApplication>
+#include <QLayoutItem>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,7 +29,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-BillFrame::BillFrame(AppContext &app, const BillHeaderLayout &h, QWidget *parent) : QDialog(parent), app_(app)
+namespace {
+
+const BillKindHooks kNoHooks;
+
+} // namespace
+
+BillFrame::BillFrame(AppContext &app, const BillHeaderLayout &h, QWidget *parent)
+    : QDialog(parent), app_(app), dateColumn_(h.dateColumn), hooks_(&kNoHooks)
 {
     setObjectName(h.windowName);
     setWindowTitle(h.caption);
@@ -158,7 +166,10 @@ void BillFrame::connectCommon(bool ctrlNAdds)
     connect(DeleteButton, &QPushButton::clicked, this,
             slot(
                 d, this, [this] { deleteLine(); }, guard::Failure::Delete));
-    connect(AddButton, &QPushButton::clicked, this, slot(d, this, [this] { addLine(); }));
+    connect(AddButton, &QPushButton::clicked, this, slot(d, this, [this] {
+                if (!readOnly_)
+                    addLine();
+            }));
     connect(PrintButton, &QPushButton::clicked, this, slot(d, this, [this] { print(); }));
     connect(ExportButton, &QPushButton::clicked, this, slot(d, this, [this] { exportLines(); }));
     connect(SelectButton, &QPushButton::clicked, this, slot(d, this, [this] {
@@ -175,8 +186,10 @@ void BillFrame::connectCommon(bool ctrlNAdds)
     connect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, this,
             slot(d, this, [this] { resolveClerk(); }));
     connect(ComboBox2, &QComboBox::activated, this, slot(d, this, [this] { resolveClerk(); }));
-    connect(DBGridEh1, &DBGrid::ellipsisClicked, this,
-            [this](const QString &field) { guard::run(app_.dialogs, this, [&] { ellipsis(field); }); });
+    connect(DBGridEh1, &DBGrid::ellipsisClicked, this, [this](const QString &field) {
+        if (!readOnly_)
+            guard::run(app_.dialogs, this, [&] { ellipsis(field); });
+    });
     connect(DBGridEh1, &DBGrid::editFailed, this,
             [this](const QString &text) { app_.dialogs.error(this, text); });
     connect(DBGridEh1, &DBGrid::postRefused, this, [this] { app_.dialogs.error(this, guard::kSaveFailed); });
@@ -185,7 +198,10 @@ void BillFrame::connectCommon(bool ctrlNAdds)
     keys->bindCtrl(Qt::Key_P, slot(d, this, [this] { print(); }));
     keys->bindCtrl(Qt::Key_S, [this] { save(); });
     if (ctrlNAdds)
-        keys->bindCtrl(Qt::Key_N, slot(d, this, [this] { addLine(); }));
+        keys->bindCtrl(Qt::Key_N, slot(d, this, [this] {
+                           if (!readOnly_)
+                               addLine();
+                       }));
     keys->bindCtrl(Qt::Key_E, slot(d, this, [this] { exportLines(); }));
     keys->bindDelete(slot(
         d, this, [this] { deleteLine(); }, guard::Failure::Delete));
@@ -238,6 +254,8 @@ void BillFrame::exportLines()
 
 void BillFrame::deleteLine()
 {
+    if (readOnly_)
+        return;
     if (nothingToDelete()) {
         app_.dialogs.warn(this, QStringLiteral("没有记录可以删除。"));
         return;
@@ -319,6 +337,8 @@ BillFrame::GridPause::~GridPause()
 
 bool BillFrame::save()
 {
+    if (readOnly_)
+        return false;
     bool saved = false;
     guard::run(
         app_.dialogs, this, [&] { saved = saveBill(); }, guard::Failure::Save);
@@ -431,4 +451,129 @@ bool BillFrame::limitAccepted(bool withinLimit)
 {
     return withinLimit ||
            app_.dialogs.confirm(this, QStringLiteral("金额已经超过往来限额，是否继续？"), MsgIcon::Warning);
+}
+
+bool BillFrame::numberGiven()
+{
+    if (!hooks_->addNeedsNumber || !Enumber->text().trimmed().isEmpty())
+        return true;
+    app_.dialogs.inform(this, QStringLiteral("请输入单据号。"));
+    Enumber->setFocus();
+    return false;
+}
+
+void BillFrame::addPickedLines()
+{
+    if (!numberGiven())
+        return;
+    if (!storeAndAppend())
+        return;
+    // Nothing picked: the line 增加 started goes again.
+    if (!hooks_->pickLines(app_, *this) && lines_->state() == DataSet::State::Insert)
+        lines_->cancel();
+}
+
+void BillFrame::pickAgain()
+{
+    if (lines_->isEmpty() && !lines_->isEditing()) {
+        addPickedLines();
+        return;
+    }
+    hooks_->pickLines(app_, *this);
+}
+
+bool BillFrame::picksAt(const QString &field) const
+{
+    return hooks_->pickLines && !readOnly_ && !DBGridEh1->isReadOnly() &&
+           hooks_->pickFields.contains(field, Qt::CaseInsensitive);
+}
+
+void BillFrame::runLineChecks(DataSet &ds)
+{
+    if (hooks_->lineChecks && !hooks_->lineChecks(app_, this, ds))
+        throw AbortError();
+}
+
+bool BillFrame::checkHandlers()
+{
+    // A handler typed and saved by Ctrl+S without leaving the box counts too.
+    resolveClerk();
+    if (ComboBox2->currentText().trimmed().isEmpty()) {
+        app_.dialogs.say(this, QStringLiteral("请选择经手人。"));
+        return false;
+    }
+    return true;
+}
+
+bool BillFrame::runSaveSteps()
+{
+    for (const SaveStep step : hooks_->saveSteps) {
+        switch (step) {
+        case SaveStep::Question:
+            if (!askSave())
+                return false;
+            break;
+        case SaveStep::Handler:
+            if (!checkHandlers())
+                return false;
+            break;
+        case SaveStep::Password:
+            if (passwordFlag_ && !CheckClerkPassword(app_, this, app_.vars.CurClerkID))
+                return false;
+            break;
+        case SaveStep::EditedLine:
+            if (!storeEditedLine(true))
+                return false;
+            break;
+        default:
+            if (!headerCheck(step))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+void disableWidgets(QLayout *layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *w = item->widget())
+            w->setEnabled(false);
+        else if (QLayout *inner = item->layout())
+            disableWidgets(inner);
+    }
+}
+
+} // namespace
+
+bool BillFrame::openReadOnly(const QString &number)
+{
+    const RowSet m = app_.data.ADOConnection1.query(QStringLiteral("select * from %1 where OrderID=:o").arg(masterTable_),
+                                                    {{QStringLiteral("o"), number}});
+    if (m.isEmpty())
+        return false;
+    QVariantMap master;
+    for (int c = 0; c < m.columns.size(); ++c)
+        master.insert(m.columns.at(c).toLower(), m.value(0, c));
+    if (lines_->isEditing())
+        lines_->cancel();
+    Enumber->setText(sqlvalue::toString(master.value(QStringLiteral("orderid"))));
+    DateTimePicker1->setDate(sqlvalue::toDateTime(master.value(dateColumn_.toLower())).date());
+    const QString clerk = sqlvalue::toString(master.value(QStringLiteral("clerkid")));
+    ComboBox2->setCurrentText(clerk.isEmpty() ? QString() : GetClerkName(app_.data, clerk));
+    Edit4->setText(sqlvalue::toString(master.value(QStringLiteral("resume"))));
+    showSavedHeader(master);
+    openLines();
+
+    readOnly_ = true;
+    disableWidgets(headerLayout_);
+    Edit4->setReadOnly(true);
+    DBGridEh1->setReadOnly(true);
+    for (QPushButton *b : {SaveButton, AddButton, DeleteButton})
+        if (b)
+            b->hide();
+    return true;
 }

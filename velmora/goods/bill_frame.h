@@ -2,11 +2,13 @@
 // What every bill window shares: the header boxes, the lines, the buttons and
 // their commands, the password flag, the save, close and delete questions and
 // the keys. A window adds its own columns, checks and save.
+#include "bill_frame_hooks.h"
 #include "line_column.h"
 
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 class DataSet;
 class DBGrid;
@@ -33,6 +35,7 @@ struct BillHeaderLayout {
     QString storehouseLabel;
     QString clerkLabel;
     bool clerkFirst = false; // the handler left of the warehouse
+    QString dateColumn;      // the master's, for a saved bill shown again
 };
 
 class BillFrame : public QDialog
@@ -59,6 +62,13 @@ public:
     // Leaves the line being edited in the data set (a picker filling lines);
     // false when its check refused it.
     bool storeLine() { return storeEditedLine(false); }
+
+    // A saved bill shown read-only in its own window: the header read from its
+    // master (names in place of IDs), its lines; the header and the lines
+    // locked, 保存, 增加 and 删除 hidden, 打印 and 导出 still there. False when
+    // there is no such bill.
+    bool openReadOnly(const QString &number);
+    bool isReadOnly() const { return readOnly_; }
 
     QLineEdit *Enumber;
     QDateEdit *DateTimePicker1;
@@ -122,6 +132,20 @@ protected:
     void printLines(const QString &reportName, const ReportData &data);
     void setPasswordPending() { passwordFlag_ = true; }
 
+    // The kind's hooks: its own picker, line checks, number need and save order.
+    void useHooks(const BillKindHooks &hooks) { hooks_ = &hooks; }
+    const BillKindHooks &hooks() const { return *hooks_; }
+    // 增加 of a kind that needs a number first: false (after saying so) when there is none.
+    bool numberGiven();
+    // 增加 of a kind with its own picker, and a double click in one of its pick columns.
+    void addPickedLines();
+    void pickAgain();
+    bool picksAt(const QString &field) const;
+    // The kind's line checks; a refusal throws AbortError (the line is not stored).
+    void runLineChecks(DataSet &ds);
+    // The kind's save steps in its order; false when one stopped the save.
+    bool runSaveSteps();
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
@@ -146,6 +170,14 @@ protected:
 
 private:
     virtual bool saveBill() = 0;
+    // The save steps the frame leaves to the window.
+    virtual bool askSave() { return confirmSave(); }
+    virtual bool checkHandlers(); // the handler box resolves to a clerk
+    virtual bool headerCheck(SaveStep) { return true; }
+    virtual QString noPartnerMessage() const { return {}; }
+    // A saved bill's header fields beyond number, date, handler and summary
+    // (master columns by lower-case name).
+    virtual void showSavedHeader(const QVariantMap &) {}
     virtual void ellipsis(const QString &field) = 0;
     // The columns of freshly opened lines.
     virtual void showLines() = 0;
@@ -164,7 +196,9 @@ private:
     virtual bool changesPending() const { return false; }
     bool confirmClose();
 
-    QString masterTable_;
+    QString masterTable_, dateColumn_;
+    const BillKindHooks *hooks_;
+    bool readOnly_ = false;
     QList<LineColumn> lineColumns_;
     QList<QObject *> deleteBoxes_;
     bool closing_ = false;

@@ -2,6 +2,7 @@
 // A goods bill kind described as data on top of the one goods-bill window:
 // its tables, captions, grid columns, default line states, messages, the way
 // its lines go through the stock ledger and the partner balance.
+#include "bill_frame_hooks.h"
 #include "client_balance.h"
 #include "money.h"
 #include "stock_ledger.h"
@@ -47,26 +48,7 @@ struct BillMessages {
 // of tickets touches no stock.
 enum class StockFlow { In, Out, Move, None };
 
-// The steps of 保存 before the bill is written, in the order a kind asks them.
-enum class SaveStep {
-    Question,   // 是否确定保存？ or the save confirmation window
-    Partner,    // the partner box not empty
-    Handler,    // the handler box resolves to a clerk
-    Password,   // the handler's password when not yet given
-    EditedLine, // the line being edited is stored (a blank goods line dropped)
-    // The header checks. Those a kind does not list run after its steps, in
-    // kHeaderChecks' order.
-    Number,            // a bill number
-    Storehouse,        // a warehouse named
-    ToStorehouse,      // the transfer's receiving warehouse named
-    Account,           // an account named
-    Lines,             // at least one line
-    Unused,            // the number not used by a saved bill
-    StorehouseKnown,   // the warehouse exists
-    ToStorehouseKnown, // the receiving warehouse exists
-    AccountKnown,      // the account exists
-    PartnerKnown       // the partner exists (the one picked, or one of that name)
-};
+// A goods bill's header checks, in the order those its kind does not list run.
 inline constexpr SaveStep kHeaderChecks[] = {SaveStep::Number,          SaveStep::Partner,           SaveStep::Storehouse,
                                              SaveStep::ToStorehouse,    SaveStep::Account,           SaveStep::Lines,
                                              SaveStep::Unused,          SaveStep::StorehouseKnown,   SaveStep::ToStorehouseKnown,
@@ -79,7 +61,7 @@ struct BillButton {
     std::function<void(AppContext &, QWidget *, DataSet &)> action;
 };
 
-struct GoodsBillKind {
+struct GoodsBillKind : BillKindHooks {
     QString windowName; // TFGoods_stock_form
     QString caption;    // 进货单
     QString masterTable, detailTable, dateColumn;
@@ -104,8 +86,6 @@ struct GoodsBillKind {
 
     // The unit price a line gets when its goods is entered.
     std::function<Money(AppContext &, const QString &goodsId, const QString &storehouseName)> defaultPrice;
-    // Checks of this kind before a line is stored; false keeps the line in edit.
-    std::function<bool(AppContext &, QWidget *, DataSet &)> lineChecks;
 
     QString reportName;        // Goods_stock_form
     QString storehouseVariable; // StoreName or Storehouse
@@ -130,11 +110,8 @@ struct GoodsBillKind {
     // Header variables under the kind's own names (TableID → djh).
     QList<QPair<QString, QString>> renamedVariables;
 
-    // Kinds whose lines are not goods (the tickets of the sent-for-repair bill):
-    // 增加 appends a line and this fills it (and appends more) from the kind's
-    // own picker; false when nothing was picked.
-    std::function<bool(AppContext &, TFGoodsBill &)> pickLines;
-    QStringList pickFields; // a double click in these columns picks again (goods kinds: all but a few when empty)
+    // Kinds whose lines are not goods (the tickets of the sent-for-repair bill)
+    // set pickLines; goods kinds with no pickFields pick again in all but a few columns.
     // After a field of a line changed (goods kinds then do their own).
     std::function<void(AppContext &, TFGoodsBill &, DataSet &, const QString &field)> lineFieldChanged;
     QList<QPair<QString, QVariant>> newLineValues; // ReturnStates → 未返回
@@ -145,7 +122,6 @@ struct GoodsBillKind {
     bool hasStorehouse = true;
     bool hasResume = true;     // the master keeps the summary
     bool requiresLines = true; // a bill without lines is refused
-    bool addNeedsNumber = false; // 增加 refuses while the number is empty
     // Lines of parts kept without IMEI (the lines have no IMEI column): posting
     // a line needs plain stock of it in the warehouse, no handset checks.
     bool plainStockOnly = false;
@@ -160,7 +136,6 @@ struct GoodsBillKind {
     bool newDateAfterSave = false; // the next bill starts today
     // A saved bill may be opened again and changed (modify mode).
     bool modifiable = false;
-    QList<SaveStep> saveSteps{SaveStep::Question, SaveStep::Handler, SaveStep::Password, SaveStep::EditedLine};
 
     // Labels and master columns that differ for the transfer.
     QString clerkLabel = QStringLiteral("经手人：");

@@ -131,8 +131,7 @@ void TFGoodsBill::fieldChanged(DataSet &ds, const QString &field)
 void TFGoodsBill::checkLine(DataSet &ds)
 {
     if (!kind_.goodsLines()) {
-        if (kind_.lineChecks && !kind_.lineChecks(app_, this, ds))
-            throw AbortError();
+        runLineChecks(ds);
         return;
     }
     if (ds.text(QStringLiteral("MerchandiseID")).trimmed().isEmpty() || ds.text(QStringLiteral("MerchandiseName")).trimmed().isEmpty() ||

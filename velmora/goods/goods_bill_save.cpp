@@ -80,7 +80,8 @@ void checkGoodsBillStep(Database &db, const GoodsBillKind &kind, const GoodsBill
     case SaveStep::Handler:
     case SaveStep::Password:
     case SaveStep::EditedLine:
-        break; // the window's
+    case SaveStep::Choice:
+        break; // the window's, or no goods bill's
     }
 }
 

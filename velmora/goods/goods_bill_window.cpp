@@ -51,7 +51,8 @@ BillHeaderLayout headerOf(const GoodsBillKind &kind)
             .partnerLabel = kind.partnerLabel,
             .hasStorehouse = kind.hasStorehouse,
             .storehouseLabel = kind.storehouseLabel,
-            .clerkLabel = kind.clerkLabel};
+            .clerkLabel = kind.clerkLabel,
+            .dateColumn = kind.dateColumn};
 }
 
 } // namespace
@@ -59,6 +60,7 @@ BillHeaderLayout headerOf(const GoodsBillKind &kind)
 TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *parent)
     : BillFrame(app, headerOf(kind), parent), kind_(kind)
 {
+    useHooks(kind);
     setSizeGripEnabled(true);
     if (const int width = schema::columnWidth(kind.masterTable, QStringLiteral("OrderID")); width > 0)
         holdTextWidth(Enumber, width);
@@ -116,9 +118,11 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
     connect(BatchButton, &QPushButton::clicked, this, guard::slot(app_.dialogs, this, [this] { batchAdd(); }));
     connect(NumEdit1, &QLineEdit::textEdited, this, &TFGoodsBill::settledEdited);
     connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
+        if (isReadOnly())
+            return;
         if (!kind_.goodsLines()) {
             // Picking writes the first of the pick fields: not where that is locked.
-            if (kind_.pickFields.contains(field, Qt::CaseInsensitive) && !DBGridEh1->isReadOnly() &&
+            if (picksAt(field) &&
                 !(kind_.cellLocked && kind_.cellLocked(*lines_, lines_->recNo(), kind_.pickFields.first(), isModifying())))
                 guard::run(app_.dialogs, this, [this] { pickAgain(); });
             return;
@@ -242,15 +246,6 @@ void TFGoodsBill::replaceGoods()
         setLineGoods(app_.vars.SelMerchandiseID);
 }
 
-bool TFGoodsBill::numberGiven()
-{
-    if (!kind_.addNeedsNumber || !Enumber->text().trimmed().isEmpty())
-        return true;
-    app_.dialogs.inform(this, kind_.messages.noNumber);
-    Enumber->setFocus();
-    return false;
-}
-
 void TFGoodsBill::addLine()
 {
     if (!kind_.goodsLines()) {
@@ -276,26 +271,6 @@ void TFGoodsBill::addLine()
                                                     : pickStockGoods(app_, this, ComboBox1->currentText());
     if (picked)
         appendLine(app_.vars.SelMerchandiseID);
-}
-
-void TFGoodsBill::addPickedLines()
-{
-    if (!numberGiven())
-        return;
-    if (!storeAndAppend())
-        return;
-    // Nothing picked: the line 增加 started goes again.
-    if (!kind_.pickLines(app_, *this) && lines_->state() == DataSet::State::Insert)
-        lines_->cancel();
-}
-
-void TFGoodsBill::pickAgain()
-{
-    if (lines_->isEmpty() && !lines_->isEditing()) {
-        addPickedLines();
-        return;
-    }
-    kind_.pickLines(app_, *this);
 }
 
 void TFGoodsBill::removeLine()

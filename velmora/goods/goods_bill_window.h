@@ -44,7 +44,9 @@ public:
 
 protected:
     // What a kind's own window adds (the transfer's second warehouse and clerk).
-    virtual bool checkHandlers(); // at save, before the password: false stops
+    bool checkHandlers() override; // at save, before the password: false stops
+    // The warehouse, partner and account of a saved bill shown read-only.
+    void showSavedHeader(const QVariantMap &master) override;
     virtual void completeHeader(GoodsBillHeader &) {}
     virtual void addReportVariables(ReportData &) {}
 
@@ -64,15 +66,12 @@ private:
     bool saveBill() override;
     // A reopened bill's marked returns are not dropped by closing unasked.
     bool changesPending() const override;
-    bool askSave();
-    bool headerCheck(SaveStep step); // a header check the kind's steps list
+    bool askSave() override;
+    bool headerCheck(SaveStep step) override; // a header check the kind's steps list
     GoodsBillHeader currentHeader(); // what the boxes say, before the amounts
     bool writeBill(); // after the kind's save steps: the header checks and the transaction
-    bool numberGiven(); // 增加 of a kind that needs a number first
     void startNewBill();
     void lockSavedBill(bool on);
-    void addPickedLines(); // 增加 of a kind with its own picker
-    void pickAgain();
     int preferredWidth() const;
     QString cachedName(const QString &kind, const QVariant &id);
 

@@ -42,41 +42,15 @@ bool TFGoodsBill::askSave()
 
 bool TFGoodsBill::saveBill()
 {
-    for (const SaveStep step : kind_.saveSteps) {
-        switch (step) {
-        case SaveStep::Question:
-            if (!askSave())
-                return false;
-            break;
-        case SaveStep::Partner:
-            if (Edit1->text().trimmed().isEmpty()) {
-                app_.dialogs.inform(this, kind_.messages.noPartner);
-                return false;
-            }
-            break;
-        case SaveStep::Handler:
-            if (!checkHandlers())
-                return false;
-            break;
-        case SaveStep::Password:
-            if (passwordFlag_ && !CheckClerkPassword(app_, this, app_.vars.CurClerkID))
-                return false;
-            break;
-        case SaveStep::EditedLine:
-            if (!storeEditedLine(true))
-                return false;
-            break;
-        default:
-            if (!headerCheck(step))
-                return false;
-            break;
-        }
-    }
-    return writeBill();
+    return runSaveSteps() && writeBill();
 }
 
 bool TFGoodsBill::headerCheck(SaveStep step)
 {
+    if (step == SaveStep::Partner && Edit1->text().trimmed().isEmpty()) {
+        app_.dialogs.inform(this, kind_.messages.noPartner);
+        return false;
+    }
     try {
         checkGoodsBillStep(app_.data.ADOConnection1, kind_, currentHeader(), lines_->recordCount(), step);
         return true;
@@ -207,6 +181,21 @@ bool TFGoodsBill::openSaved(const QString &number)
     openLines();
     passwordFlag_ = true; // the handler is confirmed again before the change is saved
     return true;
+}
+
+void TFGoodsBill::showSavedHeader(const QVariantMap &master)
+{
+    if (kind_.hasStorehouse)
+        ComboBox1->setCurrentText(LookupStorehouseName(app_.data, master.value(kind_.storehouseColumn.toLower())));
+    partnerId_ = sqlvalue::toString(master.value(QStringLiteral("clientid")));
+    Edit1->setText(partnerId_.isEmpty() ? QString() : GetClientName(app_.data, partnerId_));
+    // The account a bill without an account box keeps still prints under its name.
+    const QVariant account = master.value(QStringLiteral("accountid"));
+    const QString accountName = account.isNull() ? QString() : LookupAccountName(app_.data, account);
+    if (ComboBox3->findText(accountName) < 0)
+        ComboBox3->addItem(accountName);
+    ComboBox3->setCurrentText(accountName);
+    BatchButton->hide();
 }
 
 bool TFGoodsBill::checkHandlers()

@@ -30,6 +30,23 @@ ReportData TFMoneyBill::reportData() const
     data.set(QStringLiteral("BigMoney"), MoneyToChinese(sum));
     if (kind_.hasPartner())
         data.set(QStringLiteral("SumCost"), sum.toString(2));
+    if (ChoiceBox)
+        data.set(QStringLiteral("Choice"), ChoiceBox->currentText());
+    for (const auto &[variable, field] : kind_.sumVariables) {
+        Money fieldSum;
+        const int f = lines_->fieldIndex(field);
+        for (int row = 0; f >= 0 && row < lines_->recordCount(); ++row)
+            if (!lines_->valueAt(row, f).isNull())
+                fieldSum += Money::fromVariant(lines_->valueAt(row, f));
+        data.set(variable, fieldSum.toString(2));
+    }
+    for (const auto &[from, to] : kind_.renamedVariables)
+        if (data.variables.contains(from))
+            data.variables.insert(to, data.variables.take(from));
+    if (!kind_.reportVariables.isEmpty())
+        for (const QString &name : data.variables.keys())
+            if (!kind_.reportVariables.contains(name))
+                data.variables.remove(name);
     fillBand(data, QStringLiteral("lines"), *lines_);
     return data;
 }

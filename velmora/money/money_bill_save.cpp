@@ -46,6 +46,8 @@ void checkLines(const MoneyBillKind &kind, const DataSet &lines)
             if (missing(at(lines, row, QStringLiteral("OutAccountID"))) || missing(at(lines, row, QStringLiteral("InAccountID"))))
                 throw BillRefusal(m.noAccount);
             break;
+        case MoneyLineShape::Tickets:
+            break; // a line without a ticket or an account is a line all the same
         }
     }
 }
@@ -63,19 +65,47 @@ Money moneyBillTotal(const MoneyBillKind &kind, const DataSet &lines)
     return total;
 }
 
+void checkMoneyBillStep(Database &db, const MoneyBillKind &kind, const MoneyBillHeader &h, const DataSet &lines,
+                        SaveStep step)
+{
+    const MoneyBillMessages &m = kind.messages;
+    switch (step) {
+    case SaveStep::Number:
+        if (blank(h.orderId))
+            throw BillRefusal(m.noNumber);
+        break;
+    case SaveStep::Partner:
+        if (kind.hasPartner() && blank(h.partnerName))
+            throw BillRefusal(m.noPartner);
+        break;
+    case SaveStep::Storehouse:
+        if (kind.hasStorehouse && blank(h.storehouseName))
+            throw BillRefusal(m.noStorehouse);
+        break;
+    case SaveStep::Choice:
+        if (kind.hasChoice() && blank(h.choice))
+            throw BillRefusal(m.noChoice);
+        break;
+    case SaveStep::Lines:
+        checkLines(kind, lines);
+        break;
+    case SaveStep::Unused:
+        if (!db.query(QStringLiteral("select OrderID from %1 where OrderID=:o").arg(kind.masterTable),
+                      {{QStringLiteral("o"), h.orderId}})
+                 .isEmpty())
+            throw BillRefusal(m.duplicate);
+        break;
+    default:
+        break; // the window's, or checked while resolving
+    }
+}
+
 ResolvedMoneyBill resolveMoneyBill(Database &db, const MoneyBillKind &kind, const MoneyBillHeader &h, const DataSet &lines)
 {
     const MoneyBillMessages &m = kind.messages;
-    if (blank(h.orderId))
-        throw BillRefusal(m.noNumber);
-    if (kind.hasPartner() && blank(h.partnerName))
-        throw BillRefusal(m.noPartner);
-    if (kind.hasStorehouse && blank(h.storehouseName))
-        throw BillRefusal(m.noStorehouse);
-    checkLines(kind, lines);
-    if (!db.query(QStringLiteral("select OrderID from %1 where OrderID=:o").arg(kind.masterTable), {{QStringLiteral("o"), h.orderId}})
-             .isEmpty())
-        throw BillRefusal(m.duplicate);
+    for (SaveStep step : {SaveStep::Number, SaveStep::Partner, SaveStep::Storehouse, SaveStep::Choice, SaveStep::Lines,
+                          SaveStep::Unused})
+        checkMoneyBillStep(db, kind, h, lines, step);
 
     ResolvedMoneyBill r;
     r.header = h;
@@ -134,6 +164,10 @@ void postOnce(Database &db, const MoneyBillKind &kind, const ResolvedMoneyBill &
     cols << QStringLiteral("ClerkID") << QStringLiteral("Resume");
     params.append({QStringLiteral("ClerkID"), h.clerkId.isEmpty() ? QVariant() : QVariant(h.clerkId)});
     params.append({QStringLiteral("Resume"), h.resume});
+    if (kind.hasChoice()) {
+        cols << kind.choiceColumn;
+        params.append({kind.choiceColumn, h.choice.trimmed()});
+    }
     QStringList marks;
     for (const QString &c : cols)
         marks << QLatin1Char(':') + c;
@@ -151,6 +185,8 @@ void postOnce(Database &db, const MoneyBillKind &kind, const ResolvedMoneyBill &
     for (int row = 0; row < lines.recordCount(); ++row)
         lines.setValueQuietly(row, QStringLiteral("OrderID"), h.orderId);
     lines.applyUpdates();
+    if (kind.afterLines)
+        kind.afterLines(db, h.orderId);
 }
 
 } // namespace

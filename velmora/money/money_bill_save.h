@@ -19,6 +19,7 @@ struct MoneyBillHeader {
     QString storehouseName;
     QString clerkId;
     QString resume;
+    QString choice; // the header choice box (a kind with one)
 };
 
 struct ResolvedMoneyBill {
@@ -33,6 +34,10 @@ Money moneyBillTotal(const MoneyBillKind &kind, const DataSet &lines);
 // The checks in the save's order; a refusal is a BillRefusal with the kind's text.
 ResolvedMoneyBill resolveMoneyBill(Database &db, const MoneyBillKind &kind, const MoneyBillHeader &header,
                                    const DataSet &lines);
+// One header check of the save (Number, Partner, Storehouse, Choice, Lines,
+// Unused); throws BillRefusal.
+void checkMoneyBillStep(Database &db, const MoneyBillKind &kind, const MoneyBillHeader &header, const DataSet &lines,
+                        SaveStep step);
 // True when the kind asks nothing or the total stays within the partner's limit.
 bool moneyWithinCreditLimit(Database &db, const MoneyBillKind &kind, const ResolvedMoneyBill &bill);
 // Writes the bill in one transaction (run again when the server aborts it as a

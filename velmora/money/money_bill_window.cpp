@@ -1,5 +1,7 @@
 #include "money_bill_window.h"
 
+#include <algorithm>
+
 #include "app_context.h"
 #include "dataset.h"
 #include "dataset_model.h"
@@ -54,7 +56,8 @@ BillHeaderLayout headerOf(const MoneyBillKind &kind)
             .hasStorehouse = kind.hasStorehouse,
             .storehouseLabel = QStringLiteral("仓库："),
             .clerkLabel = QStringLiteral("经手人："),
-            .clerkFirst = true};
+            .clerkFirst = true,
+            .dateColumn = kind.dateColumn};
 }
 
 } // namespace
@@ -62,6 +65,11 @@ BillHeaderLayout headerOf(const MoneyBillKind &kind)
 TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *parent)
     : BillFrame(app, headerOf(kind), parent), kind_(kind)
 {
+    useHooks(kind);
+    if (kind.hasChoice()) {
+        ChoiceBox = new QComboBox(this);
+        ChoiceBox->setObjectName(QStringLiteral("ChoiceBox"));
+    }
     holdTextWidth(Edit1, 50);
     holdTextWidth(Edit4, 255);
     auto *footer = new QHBoxLayout;
@@ -84,8 +92,13 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
     connectCommon(kind.hasAddButton());
     if (kind.shape == MoneyLineShape::ItemAndAccount)
         connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
-            if (!DBGridEh1->hasEllipsis(field))
+            if (!DBGridEh1->hasEllipsis(field) && !isReadOnly())
                 guard::run(app_.dialogs, this, [this] { replaceItem(); });
+        });
+    if (kind.pickLines)
+        connect(DBGridEh1, &DBGrid::cellDoubleClicked, this, [this](const QString &field) {
+            if (picksAt(field))
+                guard::run(app_.dialogs, this, [this] { pickAgain(); });
         });
     if (kind.shape == MoneyLineShape::TwoAccounts)
         connect(DBGridEh1->view(), &GridView::endReached, this,
@@ -96,11 +109,28 @@ TFMoneyBill::TFMoneyBill(AppContext &app, const MoneyBillKind &kind, QWidget *pa
     // Opening: the combos, today's date, the next number, an empty set of lines.
     if (kind.hasStorehouse)
         FillStorehouseCombo(app_.data, ComboBox1);
+    if (ChoiceBox) {
+        const RowSet entries = app_.data.ADOConnection1.query(
+            QStringLiteral("select %1 from %2 order by %1").arg(kind.choiceTable, kind.choiceTable));
+        for (const QVariantList &row : entries.rows)
+            ChoiceBox->addItem(sqlvalue::toString(row.value(0)));
+    }
     FillClerkCombo(app_.data, ComboBox2, app_.vars.CurClerkID);
     openBill(kind_.masterTable, kind_.detailTable);
     lines_->beforePost = [this](DataSet &ds) { checkLine(ds); };
     lines_->onFieldChanged = [this](DataSet &ds, const QString &field) { fieldChanged(ds, field); };
+    if (std::any_of(kind.columns.begin(), kind.columns.end(), [](const MoneyColumn &c) { return c.field == QLatin1String("LineID"); })) {
+        lines_->addCalculatedField(QStringLiteral("LineID"), QStringLiteral("行号"));
+        lines_->onCalcFields = [](DataSet &ds, int row) { ds.setValueAt(row, ds.fieldIndex(QStringLiteral("LineID")), row + 1); };
+    }
     DBGridEh1->setNumberFormat(kind_.amountField, NumberFormat::money());
+    for (const MoneyColumn &c : kind.columns) {
+        if (c.summed)
+            DBGridEh1->setNumberFormat(c.field, NumberFormat::money());
+        // A ticket line's account is chosen, never typed.
+        if (c.ellipsis && kind.shape == MoneyLineShape::Tickets)
+            DBGridEh1->setEllipsisOnly(c.field);
+    }
     DBGridEh1->setFooterCaption(kind_.footerCaption);
     openLines();
     resize(792, 473);
@@ -165,6 +195,9 @@ QList<QWidget *> TFMoneyBill::arrangeHeader()
         case MoneyHeaderBox::Storehouse:
             place(QStringLiteral("仓库："), ComboBox1);
             break;
+        case MoneyHeaderBox::Choice:
+            place(kind_.choiceLabel, ChoiceBox);
+            break;
         }
     }
     return order;
@@ -223,6 +256,9 @@ void TFMoneyBill::checkLine(DataSet &ds)
         else if (ds.recordCount() > 1)
             refusal = m.oneLine;
         break;
+    case MoneyLineShape::Tickets:
+        runLineChecks(ds);
+        break;
     }
     if (refusal.isEmpty())
         return;
@@ -230,8 +266,19 @@ void TFMoneyBill::checkLine(DataSet &ds)
     throw AbortError();
 }
 
+void TFMoneyBill::computeDifferences(DataSet &ds, const QString &field)
+{
+    for (const MoneyDifference &d : kind_.computed) {
+        if (field.compare(d.from, Qt::CaseInsensitive) != 0 && field.compare(d.less, Qt::CaseInsensitive) != 0)
+            continue;
+        const bool none = blank(ds.text(d.from)) && blank(ds.text(d.less));
+        ds.setValue(d.field, none ? QVariant() : QVariant::fromValue(ds.money(d.from) - ds.money(d.less)));
+    }
+}
+
 void TFMoneyBill::fieldChanged(DataSet &ds, const QString &field)
 {
+    computeDifferences(ds, field);
     // Account cells take names only from the picker: typed text goes back.
     if (!picking_ && DBGridEh1->hasEllipsis(field)) {
         picking_ = true;
@@ -279,6 +326,10 @@ void TFMoneyBill::addLine()
 {
     if (!kind_.hasAddButton())
         return;
+    if (kind_.pickLines) {
+        addPickedLines();
+        return;
+    }
     QString id, name;
     if (kind_.shape == MoneyLineShape::ItemAndAccount && !PickMoneyItem(app_, this, kind_.itemType, id, name))
         return;
@@ -325,25 +376,19 @@ bool TFMoneyBill::lineUnfinished() const
         return blank(lines_->text(QStringLiteral("ItemName")));
     case MoneyLineShape::TwoAccounts:
         return blankNewLine();
+    case MoneyLineShape::Tickets:
+        return blank(lines_->text(QStringLiteral("MaintainID"))) && blank(lines_->text(QStringLiteral("MerchandiseID")));
     }
     return false;
 }
 
-bool TFMoneyBill::saveBill()
+bool TFMoneyBill::askSave()
 {
-    if (!confirmSave())
-        return false;
-    // A handler typed and saved by Ctrl+S without leaving the box counts too.
-    resolveClerk();
-    if (blank(ComboBox2->currentText())) {
-        app_.dialogs.say(this, kind_.messages.noClerk);
-        return false;
-    }
-    if (passwordFlag_ && !CheckClerkPassword(app_, this, app_.vars.CurClerkID))
-        return false;
-    if (!storeEditedLine(true))
-        return false;
+    return app_.dialogs.confirm(this, kind_.messages.saveQuestion, MsgIcon::Information);
+}
 
+MoneyBillHeader TFMoneyBill::currentHeader() const
+{
     MoneyBillHeader h;
     h.orderId = Enumber->text().trimmed();
     h.date = QDateTime(DateTimePicker1->date(), app_.clock.now().time());
@@ -352,6 +397,42 @@ bool TFMoneyBill::saveBill()
     h.storehouseName = ComboBox1->currentText();
     h.clerkId = app_.vars.CurClerkID;
     h.resume = Edit4->text();
+    if (ChoiceBox)
+        h.choice = ChoiceBox->currentText();
+    return h;
+}
+
+bool TFMoneyBill::headerCheck(SaveStep step)
+{
+    try {
+        checkMoneyBillStep(app_.data.ADOConnection1, kind_, currentHeader(), *lines_, step);
+        return true;
+    } catch (const BillRefusal &r) {
+        app_.dialogs.say(this, r.message());
+        return false;
+    }
+}
+
+void TFMoneyBill::showSavedHeader(const QVariantMap &master)
+{
+    if (kind_.hasStorehouse)
+        ComboBox1->setCurrentText(LookupStorehouseName(app_.data, master.value(QStringLiteral("storehouseid"))));
+    partnerId_ = sqlvalue::toString(master.value(QStringLiteral("clientid")));
+    Edit1->setText(partnerId_.isEmpty() ? QString() : GetClientName(app_.data, partnerId_));
+    if (ChoiceBox) {
+        const QString chosen = sqlvalue::toString(master.value(kind_.choiceColumn.toLower()));
+        if (ChoiceBox->findText(chosen) < 0)
+            ChoiceBox->addItem(chosen); // an entry deleted since still shows
+        ChoiceBox->setCurrentText(chosen);
+    }
+}
+
+bool TFMoneyBill::saveBill()
+{
+    if (!runSaveSteps())
+        return false;
+
+    const MoneyBillHeader h = currentHeader();
     Database &db = app_.data.ADOConnection1;
     ResolvedMoneyBill bill;
     try {

@@ -2,6 +2,7 @@
 // The one money-bill window; each money bill kind is a MoneyBillKind on top of it.
 #include "money.h"
 #include "money_bill_kind.h"
+#include "money_bill_save.h"
 
 #include "bill_frame.h"
 
@@ -24,6 +25,8 @@ public:
     void print() override;
     ReportData reportData() const;
 
+    QComboBox *ChoiceBox = nullptr; // the kind's choice in place of the partner (客户服务网点)
+
 private:
     // The header boxes in the kind's order; returns them in that order.
     QList<QWidget *> arrangeHeader();
@@ -34,10 +37,15 @@ private:
     bool nothingToDelete() const override;
     void checkLine(DataSet &ds);
     void fieldChanged(DataSet &ds, const QString &field);
+    void computeDifferences(DataSet &ds, const QString &field);
     void ellipsis(const QString &field) override;
     bool lineUnfinished() const override;
     bool lineUntouched() const override { return blankNewLine(); }
     bool saveBill() override;
+    bool askSave() override;
+    bool headerCheck(SaveStep step) override;
+    void showSavedHeader(const QVariantMap &master) override;
+    MoneyBillHeader currentHeader() const;
 
     const MoneyBillKind &kind_;
     bool picking_ = false;

@@ -211,6 +211,12 @@ void TFMaintain_accessory::completeHeader(GoodsBillHeader &h)
     h.ownColumns.append({QStringLiteral("Number"), Edit2->text().trimmed()});
 }
 
+void TFMaintain_accessory::showSavedHeader(const QVariantMap &master)
+{
+    TFGoodsBill::showSavedHeader(master);
+    Edit2->setText(sqlvalue::toString(master.value(QStringLiteral("number"))));
+}
+
 void TFMaintain_accessory::addReportVariables(ReportData &data)
 {
     data.set(QStringLiteral("zm"), Edit2->text().trimmed());

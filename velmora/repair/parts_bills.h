@@ -26,4 +26,5 @@ public:
 protected:
     void completeHeader(GoodsBillHeader &h) override;
     void addReportVariables(ReportData &data) override;
+    void showSavedHeader(const QVariantMap &master) override;
 };

@@ -74,7 +74,7 @@ bool checkLine(AppContext &app, QWidget *parent, DataSet &ds)
 }
 
 // The chosen tickets: the first into the current line, each further one on a new line.
-bool pickTickets(AppContext &app, TFGoodsBill &bill)
+bool pickTickets(AppContext &app, BillFrame &bill)
 {
     TFMaintain_select_form dlg(app, 0, &bill);
     if (app.dialogs.exec(&dlg) != QDialog::Accepted || dlg.chosen().isEmpty())

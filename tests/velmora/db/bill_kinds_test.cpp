@@ -3,6 +3,7 @@
 #include "bill_kinds.h"
 #include "bill_viewer.h"
 #include "books_check.h"
+#include "earning_bill.h"
 #include "goods_bill_kind.h"
 #include "money_bill_kind.h"
 #include "money_bill_window.h"
@@ -32,7 +33,8 @@ QList<Described> billDescriptors()
                                    &overflowBill(), &lossBill(), &giftReceivedBill(), &giftGivenBill(), &sendForRepairBill(),
                                    &partsConsumptionBill(), &partsReturnBill()})
         out << Described{k->windowName, k->caption, k->masterTable, k->detailTable, k->dateColumn};
-    for (const MoneyBillKind *k : {&gatheringBill(), &paymentBill(), &otherEarningBill(), &chargeBill(), &moneyTransferBill()})
+    for (const MoneyBillKind *k : {&gatheringBill(), &paymentBill(), &otherEarningBill(), &chargeBill(), &moneyTransferBill(),
+                                   &repairIncomeBill()})
         out << Described{k->windowName, k->caption, k->masterTable, k->detailTable, k->dateColumn};
     for (const NumberBillKind *k : {&numberStockInBill(), &numberSaleBill(), &numberTransferBill(), &numberLossBill()})
         out << Described{k->windowName, k->caption, k->masterTable, k->detailTable, k->dateColumn};

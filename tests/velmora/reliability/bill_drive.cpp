@@ -1,6 +1,7 @@
 #include "bill_drive.h"
 
 #include "dataset.h"
+#include "earning_bill.h"
 #include "goods_bill_save.h"
 #include "money_bill_save.h"
 #include "number_bill_save.h"
@@ -133,6 +134,12 @@ void saveMoney(Context &c, const MoneyBillKind &kind)
         ds->setValue(QStringLiteral("ItemID"), kind.itemType == 0 ? 1 : 2);
         [[fallthrough]];
     case MoneyLineShape::Account:
+        ds->setValue(QStringLiteral("AccountID"), 1);
+        ds->setValue(QStringLiteral("AccountName"), QStringLiteral("现金"));
+        break;
+    case MoneyLineShape::Tickets: // one of the shop's tickets charged and closed
+        h.choice = QStringLiteral("网点");
+        ds->setValue(QStringLiteral("MaintainID"), QStringLiteral("W%1").arg(between(c.rng, 1, 3)));
         ds->setValue(QStringLiteral("AccountID"), 1);
         ds->setValue(QStringLiteral("AccountName"), QStringLiteral("现金"));
         break;
@@ -282,6 +289,7 @@ const std::vector<Kind> &kinds()
         {"number loss", [](Context &c) { saveNumbers(c, numberLossBill()); }},
         {"parts used", [](Context &c) { saveParts(c, partsConsumptionBill()); }},
         {"parts returned", [](Context &c) { saveParts(c, partsReturnBill()); }},
+        {"repair income", [](Context &c) { saveMoney(c, repairIncomeBill()); }},
     };
     return all;
 }

@@ -2,6 +2,7 @@
 // of damage a bare statement can do is named.
 #include "bill_drive.h"
 #include "books_check.h"
+#include "earning_bill.h"
 #include "goods_bill_kind.h"
 #include "money_bill_kind.h"
 #include "number_bill_kind.h"
@@ -75,8 +76,8 @@ TEST(BooksCheckKindsTest, EveryBillKindIsKnownWithItsFlowAndPosting)
             EXPECT_EQ(b->direction, k->balance);
         }
     }
-    for (const MoneyBillKind *k :
-         {&gatheringBill(), &paymentBill(), &otherEarningBill(), &chargeBill(), &moneyTransferBill()}) {
+    for (const MoneyBillKind *k : {&gatheringBill(), &paymentBill(), &otherEarningBill(), &chargeBill(),
+                                   &moneyTransferBill(), &repairIncomeBill()}) {
         SCOPED_TRACE(k->masterTable.toStdString());
         const BookKind *b = find(k->masterTable);
         ASSERT_NE(b, nullptr);

@@ -373,6 +373,10 @@ TEST_P(PartsFixture, EachBillPrintsItsHeaderUnderItsOwnNames)
 // A database of the previous version gains the parts tables and views.
 TEST_P(PartsFixture, AnUpgradeAddsThePartsTablesToAnOlderDatabase)
 {
+    // The repair search's views read the parts tables too.
+    for (const char *kind : {"wxty", "wxdjzlz", "wxdjzlm"})
+        for (int n = 1; n <= 4; ++n)
+            db().execRaw(QStringLiteral("DROP VIEW IF EXISTS %1%2_view").arg(QLatin1String(kind)).arg(n));
     for (const char *view : {"wxljxh_view", "wxljtj_view", "PartExpend", "PartReturn"})
         db().execRaw(QStringLiteral("DROP VIEW %1").arg(QLatin1String(view)));
     for (const char *table : {"PartExpendDetail", "PartExpendMaster", "PartReturnDetail", "PartReturnMaster"})
