@@ -138,6 +138,23 @@ TFBillViewer::TFBillViewer(AppContext &app, const BillViewerKind &kind, const Bi
     auto *l = new QVBoxLayout(this);
     l->addLayout(buttons);
     l->addLayout(header);
+    if (!kind.headerSql.isEmpty()) {
+        // The header form stands in for the boxes, which stay hidden.
+        for (QLayout *boxes : {static_cast<QLayout *>(header), static_cast<QLayout *>(footer)})
+            for (int i = 0; i < boxes->count(); ++i)
+                if (QWidget *w = boxes->itemAt(i)->widget())
+                    w->hide();
+        ExportButton->hide();
+        header_ = new DataSet(&app_.data.ADOConnection1, this);
+        header_->addCalculatedField(QStringLiteral("LineID"), QStringLiteral("行号"));
+        header_->onCalcFields = lines_->onCalcFields;
+        HeaderGrid = new DBGrid(this);
+        HeaderGrid->setObjectName(QStringLiteral("HeaderGrid"));
+        HeaderGrid->setReadOnly(true);
+        HeaderGrid->setRowSelect(true);
+        HeaderGrid->setMaximumHeight(HeaderGrid->fontMetrics().height() * 5);
+        l->addWidget(HeaderGrid);
+    }
     l->addWidget(DBGridEh1, 1);
     l->addLayout(footer);
 
@@ -148,7 +165,45 @@ TFBillViewer::TFBillViewer(AppContext &app, const BillViewerKind &kind, const Bi
     keys->bindCtrl(Qt::Key_P, [this] { print(); });
     keys->bindCtrl(Qt::Key_E, [this] { exportLines(); });
 
+    if (header_)
+        openForBill(header_, HeaderGrid, kind.headerSql, kind.headerTable, kind.headerColumns, Enumber->text());
     readLines(Enumber->text());
+}
+
+void TFBillViewer::openForBill(DataSet *ds, DBGrid *grid, const QString &sql, const QString &table,
+                               const QList<ViewerColumn> &columns, const QString &orderId)
+{
+    ds->setSql(sql);
+    ds->setParam(QStringLiteral("o"), orderId);
+    ds->setUpdateTable(table, {});
+    ds->setReadOnly(true);
+    try {
+        ds->open();
+    } catch (const DbError &e) {
+        app_.dialogs.error(this, e.message());
+        return;
+    }
+    for (const Field &f : ds->fields())
+        ds->field(f.name).visible = false;
+    QStringList order{QStringLiteral("LineID")};
+    QStringList sums;
+    ds->field(QStringLiteral("LineID")).visible = true;
+    for (const ViewerColumn &c : columns) {
+        if (!ds->hasField(c.field))
+            continue;
+        Field &f = ds->field(c.field);
+        f.name = c.field; // PostgreSQL folds aliases to lower case; templates use these names
+        f.displayLabel = c.caption;
+        f.visible = c.visible;
+        if (f.kind == ColumnKind::Money)
+            f.displayFormat = QStringLiteral("#,###,##0.00");
+        order << f.name;
+        if (c.summed)
+            sums << f.name;
+    }
+    grid->setDataSet(ds);
+    grid->model()->setColumnOrder(order);
+    grid->setSumFields(sums);
 }
 
 void TFBillViewer::readLines(const QString &orderId)
@@ -165,38 +220,8 @@ void TFBillViewer::readLines(const QString &orderId)
             sql += QStringLiteral(" LEFT JOIN Clerk CL ON D.ClerkID=CL.ClerkID LEFT JOIN Buyer B ON D.BuyerID=B.BuyerID");
         sql += QStringLiteral(" WHERE D.OrderID=:o ORDER BY D.RecordID");
     }
-    lines_->setSql(sql);
-    lines_->setParam(QStringLiteral("o"), orderId);
     // The detail table gives the columns their kinds (amounts, dates); nothing is written.
-    lines_->setUpdateTable(kind_.detailTable, {QStringLiteral("RecordID")});
-    lines_->setReadOnly(true);
-    try {
-        lines_->open();
-    } catch (const DbError &e) {
-        app_.dialogs.error(this, e.message());
-        return;
-    }
-    for (const Field &f : lines_->fields())
-        lines_->field(f.name).visible = false;
-    QStringList order{QStringLiteral("LineID")};
-    QStringList sums;
-    lines_->field(QStringLiteral("LineID")).visible = true;
-    for (const ViewerColumn &c : kind_.columns) {
-        if (!lines_->hasField(c.field))
-            continue;
-        Field &f = lines_->field(c.field);
-        f.name = c.field; // PostgreSQL folds aliases to lower case; templates use these names
-        f.displayLabel = c.caption;
-        f.visible = c.visible;
-        if (f.kind == ColumnKind::Money)
-            f.displayFormat = QStringLiteral("#,###,##0.00");
-        order << f.name;
-        if (c.summed)
-            sums << f.name;
-    }
-    DBGridEh1->setDataSet(lines_);
-    DBGridEh1->model()->setColumnOrder(order);
-    DBGridEh1->setSumFields(sums);
+    openForBill(lines_, DBGridEh1, sql, kind_.detailTable, kind_.columns, orderId);
 }
 
 QString TFBillViewer::headerText(const QString &label) const
@@ -246,6 +271,8 @@ ReportData TFBillViewer::reportData() const
     }
     if (lines_->isActive())
         fillBand(data, QStringLiteral("lines"), *lines_);
+    if (header_ && header_->isActive())
+        fillBand(data, QStringLiteral("header"), *header_);
     return data;
 }
 

@@ -58,6 +58,14 @@ struct BillViewerKind {
     QString lineSql;
     // BigMoney and SumCost are the sum of this column of the lines read.
     QString totalField;
+
+    // A header form of its own: the one row of this query (:o the bill
+    // number) in a grid above the lines, in place of the header and footer
+    // boxes; `headerTable` gives its columns their kinds. Printed as the
+    // band "header".
+    QString headerSql;
+    QString headerTable;
+    QList<ViewerColumn> headerColumns;
 };
 
 // Adds a viewer kind (the money viewers add theirs); a later kind of the same
@@ -73,6 +81,9 @@ public:
     const BillViewerKind &kind() const { return kind_; }
     DataSet *lines() const { return lines_; }
     DBGrid *grid() const { return DBGridEh1; }
+    // The header form's row and grid; null without one.
+    DataSet *header() const { return header_; }
+    DBGrid *headerGrid() const { return HeaderGrid; }
     // The header box after this label ("单据号：", "供应商：", "收货人：", ...).
     QString headerText(const QString &label) const;
     // What 打印 hands to the template.
@@ -84,17 +95,22 @@ public:
     QLineEdit *Enumber;
     QDateEdit *DateTimePicker1;
     DBGrid *DBGridEh1;
+    DBGrid *HeaderGrid = nullptr;
     QPushButton *CloseButton, *PrintButton, *ExportButton;
 
 private:
     QString source(HeaderSource s) const;
     void readLines(const QString &orderId);
+    // Opens `ds` for the bill and shows `columns` after 行号; an error is said.
+    void openForBill(DataSet *ds, DBGrid *grid, const QString &sql, const QString &table,
+                     const QList<ViewerColumn> &columns, const QString &orderId);
 
     AppContext &app_;
     const BillViewerKind kind_;
     BillListRow row_;
     QString secondHandler_;
     DataSet *lines_;
+    DataSet *header_ = nullptr;
     QList<QPair<QString, QLineEdit *>> boxes_;
 };
 
