@@ -83,8 +83,25 @@ bool pressable(const QPushButton *b)
     QString t = b->text();
     t.remove(u'&');
     return b->isVisible() && b->isEnabled() &&
-           (t.contains(QStringLiteral("查")) || t.contains(QStringLiteral("保存")) ||
+           (t.contains(QStringLiteral("查")) || t == QStringLiteral("统计") || t.contains(QStringLiteral("保存")) ||
             t.contains(QStringLiteral("导出")));
+}
+
+// The shared database's tables: a connection's own temporary tables (its
+// stock picture) are no part of it, though both drivers list them too
+// (PostgreSQL's under their schema, "pg_temp_3.stockdetailfull").
+QStringList sharedTables(const QSqlDatabase &db)
+{
+    QStringList out;
+    for (const QString &t : db.tables())
+        if (!t.startsWith(QLatin1String("pg_temp")))
+            out << t;
+    QSqlQuery q(db);
+    if (db.driverName() == QLatin1String("QSQLITE") &&
+        q.exec(QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'table'")))
+        while (q.next())
+            out.removeAll(q.value(0).toString());
+    return out;
 }
 
 // A fingerprint of each table's rows: a window whose save was never pressed
@@ -92,7 +109,7 @@ bool pressable(const QPushButton *b)
 QMap<QString, QByteArray> tableFingerprints(const QSqlDatabase &db)
 {
     QMap<QString, QByteArray> out;
-    for (const QString &t : db.tables()) {
+    for (const QString &t : sharedTables(db)) {
         QSqlQuery q(db);
         const QString name = db.driver()->escapeIdentifier(t, QSqlDriver::TableName);
         if (!q.exec(QStringLiteral("SELECT * FROM ") + name))
@@ -156,14 +173,16 @@ QStringList writableBy(const QString &command)
         {QStringLiteral("工资项目设置"), {QStringLiteral("WageItem")}},
         {QStringLiteral("提成工资"), {QStringLiteral("PutCost")}},
         {QStringLiteral("工资表"), {QStringLiteral("Temp_Wage"), QStringLiteral("Wage")}},
+        {QStringLiteral("手机补差表"), {QStringLiteral("Compensate")}},
     };
-    const QStringList ledger{QStringLiteral("StockMaster"),     QStringLiteral("StockDetail"),
-                             QStringLiteral("StockDetailFull"), QStringLiteral("StockCost"),
-                             QStringLiteral("Client"),          QStringLiteral("CostAccount")};
+    const QStringList ledger{QStringLiteral("StockMaster"), QStringLiteral("StockDetail"), QStringLiteral("StockCost"),
+                             QStringLiteral("Client"), QStringLiteral("CostAccount")};
     if (const BillKindTables *bill = billKindNamed(command)) {
         const QStringList own{bill->master, bill->detail};
         switch (bill->family) {
-        case BillFamily::Repair: // the dispatch list moves no stock, the parts bills do
+        case BillFamily::Repair: // the dispatch list moves no stock, the parts bills do; income closes tickets
+            if (bill->id == BillKindId::RepairIncome)
+                return own + QStringList{QStringLiteral("Maintain")};
             return bill->id == BillKindId::SendForRepair ? own : ledger + own;
         case BillFamily::Numbers:
             return ledger + own + QStringList{QStringLiteral("Buyer")};
@@ -221,7 +240,7 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
     registerWagesWindows(catalog);
     const QList<QByteArray> texts = corpus();
     ASSERT_GT(texts.size(), 20);
-    const QStringList tables = app.db().handle().tables();
+    const QStringList tables = sharedTables(app.db().handle());
 
     int windows = 0, tried = 0, cells = 0, pressed = 0;
     for (const QString &command : catalog.commands()) {
@@ -312,11 +331,14 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
             try {
                 const qsizetype messagesBefore = app.dialogs.asked.size();
                 // A search entry counts only when its check box is ticked.
-                if (box->objectName().startsWith(QLatin1String("Edit")) && box->parentWidget())
-                    if (auto *check = box->parentWidget()->findChild<QCheckBox *>(
-                            QStringLiteral("CheckBox") + box->objectName().mid(4),
-                            Qt::FindDirectChildrenOnly))
-                        check->setChecked(true);
+                // (its box sits beside it, or beside the row that holds the entry).
+                if (box->objectName().startsWith(QLatin1String("Edit")))
+                    for (QWidget *p = box->parentWidget(); p && p != window->parentWidget(); p = p->parentWidget())
+                        if (auto *check = p->findChild<QCheckBox *>(QStringLiteral("CheckBox") + box->objectName().mid(4),
+                                                                     Qt::FindDirectChildrenOnly)) {
+                            check->setChecked(true);
+                            break;
+                        }
                 focusOn(box);
                 box->selectAll();
                 const QString pasted = textFor(texts[i], box), was = box->text();
@@ -336,8 +358,9 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
                 if (box->text().contains(QChar(0)))
                     ADD_FAILURE() << "a NUL got into a box";
                 pressButtons();
-                // A wildcard searches for itself: every row found holds it literally.
-                if (app.dialogs.asked.size() == messagesBefore &&
+                // A wildcard searches for itself: every row found holds it literally
+                // (when the box took it: a date box keeps its date and its rows).
+                if (app.dialogs.asked.size() == messagesBefore && box->text() == pasted &&
                     (texts[i] == "%" || texts[i] == "_" || texts[i] == "%_%"))
                     for (const DBGrid *grid : window->findChildren<DBGrid *>())
                         if (const QString row =
@@ -360,7 +383,7 @@ TEST_P(HostileText, EveryWindowTakesEveryTextWithoutHarm)
                               << (saved ? "does not write" : "was never pressed to write");
     }
     EXPECT_GT(windows, 10);
-    EXPECT_EQ(app.db().handle().tables(), tables) << "a table went missing";
+    EXPECT_EQ(sharedTables(app.db().handle()), tables) << "a table went missing";
     QStringList disagreements;
     for (const auto &d : store::CheckBooks(app.db()))
         disagreements << d.text();
