@@ -129,6 +129,8 @@ TFStat_compensate::TFStat_compensate(AppContext &app, QWidget *parent)
     editInGrid(DBGridEh1, {.firstField = QStringLiteral("IMEI"),
                            .saveFailed = kSaveFailed,
                            .deleteFailed = QStringLiteral("删除失败。"),
+                           .mayDelete = {},
+                           .mayAppend = {},
                            .refusalInforms = true});
 
     SettleButton = addButton(QStringLiteral("SettleButton"), QStringLiteral("全补"), true, [this] { settleAll(); });

@@ -222,9 +222,13 @@ Statement stockChangeStatement(Database &db, const ReportFilters &values)
                         [&](const PartQuery &q) { return summarySelect(q, dates); });
     if (st.sql.isEmpty())
         return st;
+    // Summed by keys first: the names are looked up once a result row, not
+    // once a line, and the lines are sorted on narrow keys.
     st.sql = QStringLiteral("SELECT S.StorehouseName AS 仓库, U.GID AS 商品编号, G.MerchandiseName AS 商品名称, "
                             "%1 AS 颜色, SUM(U.QC) AS 期初数, SUM(U.JH) AS 进货数, SUM(U.DL) AS 调入数, "
-                            "SUM(U.DC) AS 调出数, SUM(U.SS) AS 销售数, SUM(U.QM) AS 期末数 FROM (%2) U")
+                            "SUM(U.DC) AS 调出数, SUM(U.SS) AS 销售数, SUM(U.QM) AS 期末数 FROM (SELECT L.SID, L.GID, "
+                            "L.CID, SUM(L.QC) AS QC, SUM(L.JH) AS JH, SUM(L.DL) AS DL, SUM(L.DC) AS DC, SUM(L.SS) AS SS, "
+                            "SUM(L.QM) AS QM FROM (%2) L GROUP BY L.SID, L.GID, L.CID) U")
                  .arg(kColour, st.sql) +
              kNames +
              QStringLiteral(" GROUP BY U.SID, S.StorehouseName, U.GID, G.MerchandiseName, %1 ORDER BY U.SID, U.GID, %1")

@@ -36,7 +36,10 @@ void CreateStockDetail(Database &db)
     createPicture(db);
     // Two statements outside a transaction: on SQLite a transaction would take
     // the shared database's write lock, and the table is this connection's alone.
-    db.exec(QStringLiteral("DELETE FROM StockDetailFull"));
+    // PostgreSQL never vacuums a temporary table: deleted rows would pile up
+    // over a day's openings, so it is emptied whole.
+    db.exec(db.engine() == Engine::PostgreSQL ? QStringLiteral("TRUNCATE TABLE pg_temp.StockDetailFull")
+                                              : QStringLiteral("DELETE FROM StockDetailFull"));
     db.exec(QStringLiteral(
         "INSERT INTO StockDetailFull(RecordID, OrderID, IMEI, SN, ColorName, MerchandiseColorID, Amount, "
         "Cost, "
