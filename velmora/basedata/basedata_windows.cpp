@@ -2,6 +2,7 @@
 
 #include "commodity.h"
 #include "corporation.h"
+#include "import_window.h"
 #include "manpower.h"
 #include "receivables.h"
 #include "simple_lists.h"
@@ -26,4 +27,5 @@ void registerBasedataWindows(WindowCatalog &catalog)
     add<TFSetup_earning_payout>(catalog, QStringLiteral("收支项目设置"));
     add<TFSetup_cash_bank>(catalog, QStringLiteral("资金帐户期初"));
     add<TFSetup_receivables_deal>(catalog, QStringLiteral("应收应付期初"));
+    add<TFSystem_import>(catalog, QStringLiteral("数据导入"));
 }

@@ -40,6 +40,7 @@ struct MenuItem {
 const MenuItem kMenu[] = {
     {"系统", "修改密码", nullptr, Kind::C, false},
     {"系统", "权限设置", "权限设置", Kind::A, false},
+    {"系统", "数据导入", "数据导入", Kind::A, false},
     {"系统", "重新登录", nullptr, Kind::C, true},
     {"系统", "退出系统", nullptr, Kind::C, true},
     {"设置", "仓库资料", "仓库资料", Kind::A, false},

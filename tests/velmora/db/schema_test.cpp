@@ -42,7 +42,7 @@ TEST_P(SchemaTest, ANewDatabaseHoldsTheInitialRowsAndIsSound)
         EXPECT_TRUE(names.contains(QString::fromUtf8(n))) << n;
     EXPECT_FALSE(names.contains(QStringLiteral("颜色/配置")));
     EXPECT_FALSE(names.contains(QStringLiteral("提成统计")));
-    EXPECT_EQ(names.size(), 66);
+    EXPECT_EQ(names.size(), 67);
 }
 
 TEST_P(SchemaTest, AReferencedRowRefusesDeletion)

@@ -237,8 +237,8 @@ TEST_F(MainWindowTest, TheToolBarSubmenuStandsBetweenReloginAndExit)
     for (QAction *a : items)
         if (!a->isSeparator())
             order << (a->menu() ? a->menu()->title() : a->text());
-    EXPECT_EQ(order, (QStringList{QStringLiteral("修改密码"), QStringLiteral("权限设置"), QStringLiteral("重新登录"),
-                                  QStringLiteral("工具栏"), QStringLiteral("退出系统")}));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("修改密码"), QStringLiteral("权限设置"), QStringLiteral("数据导入"),
+                                  QStringLiteral("重新登录"), QStringLiteral("工具栏"), QStringLiteral("退出系统")}));
 }
 
 TEST_F(MainWindowTest, APanelReopensWhereItWasClosed)

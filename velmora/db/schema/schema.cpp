@@ -285,6 +285,9 @@ void upgrade(Database &db)
                 for (const QVariantList &row : seed.rows)
                     if (!seedRowExists(db, seed, row))
                         insertSeed(db, seed, row);
+    for (const SchemaPart &p : parts())
+        if (p.upgradeRows)
+            p.upgradeRows(db);
     writeVersion(db);
     tx.commit();
 }

@@ -70,12 +70,16 @@ struct SchemaPart {
     // Shared tables an older program kept and this one no longer does:
     // upgrade() drops them.
     QStringList droppedTables;
+    // Run by upgrade() after the initial rows, for rows an older database
+    // lacks that no fixed seed can name (the rights of a new function).
+    std::function<void(Database &)> upgradeRows;
 };
 
 namespace schema {
 
-// Version written into SchemaInfo; raise it when a part adds tables or columns.
-constexpr int Version = 7;
+// Version written into SchemaInfo; raise it when a part adds tables, columns
+// or essential rows.
+constexpr int Version = 8;
 
 const QList<SchemaPart> &parts();
 const TableDef *table(const QString &name); // case-insensitive

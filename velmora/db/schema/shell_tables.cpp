@@ -1,12 +1,14 @@
 // Users, permission sets, the catalogue of functions that carry rights, rights.
 #include "dsl.h"
 
+#include "../database.h"
+
 using namespace schemadsl;
 
 namespace {
 // Every permission name the program checks, with the tab it is edited under.
 const char *const kModules[][2] = {
-    {"权限设置", "设置"},       {"仓库资料", "设置"},       {"颜色配置", "设置"},
+    {"权限设置", "设置"},       {"数据导入", "设置"},       {"仓库资料", "设置"},       {"颜色配置", "设置"},
     {"商品资料", "设置"},       {"往来单位", "设置"},       {"职务设置", "设置"},
     {"员工资料", "设置"},       {"收支项目设置", "设置"},   {"资金帐户期初", "设置"},
     {"应收应付期初", "设置"},   {"维修单参数设置", "设置"}, {"设置号码类型", "设置"},
@@ -67,6 +69,15 @@ SchemaPart shellSchema()
           QStringLiteral("user_pass")},
          {{QStringLiteral("001"), QStringLiteral("系统管理员"), QStringLiteral("超级用户"), QStringLiteral("123")}},
          false},
+    };
+    // A set made before a function existed gets its row, with no right, so
+    // the permission window can grant it; the super user needs no rows.
+    p.upgradeRows = [](Database &db) {
+        db.exec(QStringLiteral("INSERT INTO purview(purview_name, p_module, p_class, p_query, p_all) "
+                               "SELECT s.purview_name, m.module_name, m.p_class, 0, 0 FROM purename s CROSS JOIN p_module m "
+                               "WHERE s.purview_name <> :super AND NOT EXISTS (SELECT 1 FROM purview r "
+                               "WHERE r.purview_name = s.purview_name AND r.p_module = m.module_name)"),
+                {{QStringLiteral("super"), QStringLiteral("超级用户")}});
     };
     return p;
 }
