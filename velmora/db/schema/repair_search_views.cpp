@@ -2,6 +2,8 @@
 // search view (one row per bill line, names in place of IDs, under the
 // captions the search conditions name), a header view (one row per bill) and
 // a lines view (one row per line, by bill number).
+// A search view's 单据号 is the line's: a DISTINCT over the master's key lets
+// SQLite walk the whole master table in key order instead of its dated index.
 #include "../bill_kinds.h"
 #include "dsl.h"
 
@@ -27,7 +29,7 @@ void partsConsumption(SchemaPart &p)
     const QString names = QStringLiteral(" LEFT JOIN Storehouse S ON S.StorehouseID = M.StorehouseID "
                                          "LEFT JOIN Clerk K ON K.ClerkID = M.ClerkID");
     p.views << searchView(QStringLiteral("wxty4_view"),
-                          QStringLiteral("SELECT M.OrderID AS \"单据号\", M.%1 AS \"消耗日期\", S.StorehouseName AS \"消耗仓库\", "
+                          QStringLiteral("SELECT D.OrderID AS \"单据号\", M.%1 AS \"消耗日期\", S.StorehouseName AS \"消耗仓库\", "
                                          "D.MerchandiseID AS \"编号\", D.MerchandiseName AS \"商品名称\", "
                                          "K.ClerkName AS \"经手人\"")
                                   .arg(k.dateColumn) +
@@ -52,7 +54,7 @@ void partsReturn(SchemaPart &p)
                                          "LEFT JOIN Client C ON C.ClientID = M.ClientID "
                                          "LEFT JOIN Clerk K ON K.ClerkID = M.ClerkID");
     p.views << searchView(QStringLiteral("wxty3_view"),
-                          QStringLiteral("SELECT M.OrderID AS \"单据号\", M.%1 AS \"退件日期\", C.ClientName AS \"往来单位\", "
+                          QStringLiteral("SELECT D.OrderID AS \"单据号\", M.%1 AS \"退件日期\", C.ClientName AS \"往来单位\", "
                                          "D.MaintainID AS \"维修单号\", S.StorehouseName AS \"出货仓库\", "
                                          "D.MerchandiseID AS \"编号\", D.MerchandiseName AS \"商品名称\", "
                                          "K.ClerkName AS \"经手人\"")
@@ -78,7 +80,7 @@ void sendForRepair(SchemaPart &p)
     const QString names = QStringLiteral(" LEFT JOIN Client C ON C.ClientID = M.clientid "
                                          "LEFT JOIN Clerk K ON K.ClerkID = M.clerkid");
     p.views << searchView(QStringLiteral("wxty2_view"),
-                          QStringLiteral("SELECT M.Orderid AS \"单据号\", M.%1 AS \"发机日期\", C.ClientName AS \"往来单位\", "
+                          QStringLiteral("SELECT D.OrderID AS \"单据号\", M.%1 AS \"发机日期\", C.ClientName AS \"往来单位\", "
                                          "D.MerchandiseID AS \"手机型号\", D.MaintainID AS \"维修单号\", "
                                          "K.ClerkName AS \"经手人\"")
                                   .arg(k.dateColumn) +
@@ -106,7 +108,7 @@ void repairIncome(SchemaPart &p)
     const BillKindTables &k = billKind(BillKindId::RepairIncome);
     const QString names = QStringLiteral(" LEFT JOIN Clerk K ON K.ClerkID = M.ClerkID");
     p.views << searchView(QStringLiteral("wxty1_view"),
-                          QStringLiteral("SELECT M.OrderID AS \"单据号\", M.%1 AS \"收款日期\", D.MerchandiseID AS \"手机型号\", "
+                          QStringLiteral("SELECT D.OrderID AS \"单据号\", M.%1 AS \"收款日期\", D.MerchandiseID AS \"手机型号\", "
                                          "D.MaintainID AS \"维修单号\", K.ClerkName AS \"经手人\"")
                                   .arg(k.dateColumn) +
                               withLines(k) + names);
