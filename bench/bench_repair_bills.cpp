@@ -8,6 +8,8 @@
 // The search is also timed as a bare query (BM_RepairFindQuery).
 // VELMORA_BENCH_REPAIR_LINES sets the size (bill lines over the four kinds,
 // 1 000 000 by default).
+#include "bench_engine.h"
+#include "bulk_shop.h"
 #include "bulk_table.h"
 #include "database.h"
 #include "dataset.h"
@@ -28,21 +30,7 @@
 
 namespace {
 
-int shopLines()
-{
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("VELMORA_BENCH_REPAIR_LINES", &ok);
-    return ok && n > 0 ? n : 1000000;
-}
-
-bool skip(benchmark::State &state, Engine engine)
-{
-    if (engine == Engine::PostgreSQL && qEnvironmentVariableIsEmpty("VELMORA_BENCH_PG")) {
-        state.SkipWithError("VELMORA_BENCH_PG not set");
-        return true;
-    }
-    return false;
-}
+int shopLines() { return benchLines("VELMORA_BENCH_REPAIR_LINES"); }
 
 QStringList column(const RowSet &rs)
 {
@@ -121,40 +109,11 @@ void generateRepairBills(Database &db, int lines)
 
 TFData &shop(Engine engine)
 {
-    // Kept to the end of the program: connections must not outlive Qt.
-    static auto *shops = new std::map<Engine, std::unique_ptr<TFData>>;
-    auto &slot = (*shops)[engine];
-    if (slot)
-        return *slot;
-    slot = std::make_unique<TFData>();
-    Database &db = slot->ADOConnection1;
-    const QString name = QStringLiteral("velmora_bench_repair_bills_%1").arg(shopLines());
-    if (engine == Engine::SQLite) {
-        db.openSqlite(QDir::temp().filePath(name + QStringLiteral(".db")));
-    } else {
-        const QStringList p = qEnvironmentVariable("VELMORA_BENCH_PG").split(QLatin1Char(','));
-        const ServerTarget t = ServerTarget::fromServerText(p.value(0));
-        db.openPostgres(t.host, t.port, p.value(1), p.value(2), name, true);
-    }
-    if (schema::isEmpty(db)) {
+    return bulkShop(engine, QStringLiteral("velmora_bench_repair_bills"), shopLines(), [](Database &db) {
         generateShop(db, ShopSize{});
         topUpPlainStock(db, 1000000);
         generateRepairBills(db, shopLines());
-        db.execRaw(QStringLiteral("ANALYZE"));
-    }
-    return *slot;
-}
-
-// The window's way: the statement into a read-only data set.
-int openDataSet(Database &db, const Statement &st)
-{
-    DataSet ds(&db);
-    ds.setReadOnly(true);
-    ds.setSql(st.sql);
-    for (const Param &p : st.params)
-        ds.setParam(p.name, p.value);
-    ds.open();
-    return ds.recordCount();
+    });
 }
 
 const QDate kFrom(2025, 6, 1), kTo(2025, 6, 30);

@@ -6,6 +6,8 @@
 // is set to host:port,user,password). VELMORA_BENCH_LINES sets the size
 // (bill lines, 1 000 000 by default). The peak memory is reported as
 // maxrss_kb.
+#include "bench_engine.h"
+#include "bulk_shop.h"
 #include "database.h"
 #include "dataset.h"
 #include "money_reports.h"
@@ -22,47 +24,15 @@
 
 namespace {
 
-int shopLines()
-{
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("VELMORA_BENCH_LINES", &ok);
-    return ok && n > 0 ? n : 1000000;
-}
-
-bool skip(benchmark::State &state, Engine engine)
-{
-    if (engine == Engine::PostgreSQL && qEnvironmentVariableIsEmpty("VELMORA_BENCH_PG")) {
-        state.SkipWithError("VELMORA_BENCH_PG not set");
-        return true;
-    }
-    return false;
-}
+int shopLines() { return benchLines("VELMORA_BENCH_LINES"); }
 
 TFData &shop(Engine engine)
 {
-    // Kept to the end of the program: connections must not outlive Qt.
-    static auto *shops = new std::map<Engine, std::unique_ptr<TFData>>;
-    auto &slot = (*shops)[engine];
-    if (slot)
-        return *slot;
-    slot = std::make_unique<TFData>();
-    Database &db = slot->ADOConnection1;
-    const QString name = QStringLiteral("velmora_bench_reports_%1").arg(shopLines());
-    if (engine == Engine::SQLite) {
-        db.openSqlite(QDir::temp().filePath(name + QStringLiteral(".db")));
-    } else {
-        const QStringList p = qEnvironmentVariable("VELMORA_BENCH_PG").split(QLatin1Char(','));
-        const ServerTarget t = ServerTarget::fromServerText(p.value(0));
-        db.openPostgres(t.host, t.port, p.value(1), p.value(2), name, true);
-    }
-    if (schema::isEmpty(db)) {
+    return bulkShop(engine, QStringLiteral("velmora_bench_reports"), shopLines(), [](Database &db) {
         BulkShopSize size;
         size.lines = shopLines();
         generateBulkShop(db, size);
-        if (engine == Engine::PostgreSQL)
-            db.execRaw(QStringLiteral("ANALYZE"));
-    }
-    return *slot;
+    });
 }
 
 void report(benchmark::State &state, int rows)
@@ -71,18 +41,6 @@ void report(benchmark::State &state, int rows)
     getrusage(RUSAGE_SELF, &u);
     state.counters["rows"] = rows;
     state.counters["maxrss_kb"] = double(u.ru_maxrss);
-}
-
-// The window's way: the statement into a read-only data set.
-int openDataSet(Database &db, const Statement &st)
-{
-    DataSet ds(&db);
-    ds.setReadOnly(true);
-    ds.setSql(st.sql);
-    for (const Param &p : st.params)
-        ds.setParam(p.name, p.value);
-    ds.open();
-    return ds.recordCount();
 }
 
 const DateRange kMonth{QDate(2025, 6, 1), QDate(2025, 6, 30)};

@@ -7,6 +7,8 @@
 // host:port,user,password); VELMORA_BENCH_LINES sets its size (bill lines,
 // 1 000 000 by default), with three thousand number sales added.
 // VELMORA_BENCH_PG_NOJIT turns the server's JIT compilation off.
+#include "bench_engine.h"
+#include "bulk_shop.h"
 #include "bill_kinds.h"
 #include "database.h"
 #include "dataset.h"
@@ -25,21 +27,7 @@
 
 namespace {
 
-int shopLines()
-{
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("VELMORA_BENCH_LINES", &ok);
-    return ok && n > 0 ? n : 1000000;
-}
-
-bool skip(benchmark::State &state, Engine engine)
-{
-    if (engine == Engine::PostgreSQL && qEnvironmentVariableIsEmpty("VELMORA_BENCH_PG")) {
-        state.SkipWithError("VELMORA_BENCH_PG not set");
-        return true;
-    }
-    return false;
-}
+int shopLines() { return benchLines("VELMORA_BENCH_LINES"); }
 
 // Number sales spread over the shop's three years, into every account in turn.
 void addNumberSales(Database &db, int bills)
@@ -65,45 +53,16 @@ void addNumberSales(Database &db, int bills)
 
 TFData &shop(Engine engine)
 {
-    // Kept to the end of the program: connections must not outlive Qt.
-    static auto *shops = new std::map<Engine, std::unique_ptr<TFData>>;
-    auto &slot = (*shops)[engine];
-    if (slot)
-        return *slot;
-    slot = std::make_unique<TFData>();
-    Database &db = slot->ADOConnection1;
-    const QString name = QStringLiteral("velmora_bench_statistics_%1").arg(shopLines());
-    if (engine == Engine::SQLite) {
-        db.openSqlite(QDir::temp().filePath(name + QStringLiteral(".db")));
-    } else {
-        const QStringList p = qEnvironmentVariable("VELMORA_BENCH_PG").split(QLatin1Char(','));
-        const ServerTarget t = ServerTarget::fromServerText(p.value(0));
-        db.openPostgres(t.host, t.port, p.value(1), p.value(2), name, true);
-        // Compiling these one-off statements can cost the server more than running them.
-        if (qEnvironmentVariableIsSet("VELMORA_BENCH_PG_NOJIT"))
-            db.execRaw(QStringLiteral("SET jit = off"));
-    }
-    if (schema::isEmpty(db)) {
+    TFData &data = bulkShop(engine, QStringLiteral("velmora_bench_statistics"), shopLines(), [](Database &db) {
         BulkShopSize size;
         size.lines = shopLines();
         generateBulkShop(db, size);
         addNumberSales(db, 3000);
-        if (engine == Engine::PostgreSQL)
-            db.execRaw(QStringLiteral("ANALYZE"));
-    }
-    return *slot;
-}
-
-// The window's way: the statement into a read-only data set.
-int openDataSet(Database &db, const Statement &st)
-{
-    DataSet ds(&db);
-    ds.setReadOnly(true);
-    ds.setSql(st.sql);
-    for (const Param &p : st.params)
-        ds.setParam(p.name, p.value);
-    ds.open();
-    return ds.recordCount();
+    });
+    // Compiling these one-off statements can cost the server more than running them.
+    if (engine == Engine::PostgreSQL && qEnvironmentVariableIsSet("VELMORA_BENCH_PG_NOJIT"))
+        data.ADOConnection1.execRaw(QStringLiteral("SET jit = off"));
+    return data;
 }
 
 struct Days {

@@ -6,6 +6,8 @@
 // VELMORA_BENCH_PG is set to host:port,user,password). VELMORA_BENCH_LINES
 // sets the size (bill lines, 1 000 000 by default).
 #include "bench_engine.h"
+#include "bulk_shop.h"
+#include "bench_engine.h"
 #include "bill_kinds.h"
 #include "dataset.h"
 #include "shopgen.h"
@@ -20,50 +22,15 @@
 
 namespace {
 
-int shopLines()
-{
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("VELMORA_BENCH_LINES", &ok);
-    return ok && n > 0 ? n : 1000000;
-}
+int shopLines() { return benchLines("VELMORA_BENCH_LINES"); }
 
 TFData &shop(Engine engine)
 {
-    // Kept to the end of the program: connections must not outlive Qt.
-    static auto *shops = new std::map<Engine, std::unique_ptr<TFData>>;
-    auto &slot = (*shops)[engine];
-    if (slot)
-        return *slot;
-    slot = std::make_unique<TFData>();
-    Database &db = slot->ADOConnection1;
-    const QString name = QStringLiteral("velmora_bench_stock_%1").arg(shopLines());
-    if (engine == Engine::SQLite) {
-        db.openSqlite(QDir::temp().filePath(name + QStringLiteral(".db")));
-    } else {
-        const QStringList p = qEnvironmentVariable("VELMORA_BENCH_PG").split(QLatin1Char(','));
-        const ServerTarget t = ServerTarget::fromServerText(p.value(0));
-        db.openPostgres(t.host, t.port, p.value(1), p.value(2), name, true);
-    }
-    if (schema::isEmpty(db)) {
+    return bulkShop(engine, QStringLiteral("velmora_bench_stock"), shopLines(), [](Database &db) {
         BulkShopSize size;
         size.lines = shopLines();
         generateBulkShop(db, size);
-        if (engine == Engine::PostgreSQL)
-            db.execRaw(QStringLiteral("ANALYZE"));
-    }
-    return *slot;
-}
-
-// The window's way: the statement into a read-only data set.
-int openDataSet(Database &db, const Statement &st)
-{
-    DataSet ds(&db);
-    ds.setReadOnly(true);
-    ds.setSql(st.sql);
-    for (const Param &p : st.params)
-        ds.setParam(p.name, p.value);
-    ds.open();
-    return ds.recordCount();
+    });
 }
 
 const QDate kYearFrom(2025, 1, 1), kYearTo(2025, 12, 31);
