@@ -26,23 +26,11 @@ MoneyColumn amount(const char *field, const char *caption, bool computed = false
 // new line; then the cost is typed.
 bool pickTickets(AppContext &app, BillFrame &bill)
 {
-    TFMaintain_select_form dlg(app, 1, &bill);
-    if (app.dialogs.exec(&dlg) != QDialog::Accepted || dlg.chosen().isEmpty())
+    if (!pickTicketLines(app, bill, 1, [](DataSet &ds, const ChosenTicket &t) {
+            ds.setValue(kTicket, t.orderId);
+            ds.setValue(kModel, t.model);
+        }))
         return false;
-    DataSet &ds = *bill.lines();
-    bool first = true;
-    for (const ChosenTicket &t : dlg.chosen()) {
-        if (!first) {
-            if (!bill.storeLine())
-                return true;
-            ds.append();
-        }
-        first = false;
-        if (!ds.isEditing())
-            ds.edit();
-        ds.setValue(kTicket, t.orderId);
-        ds.setValue(kModel, t.model);
-    }
     if (bill.storeLine())
         bill.grid()->focusField(QStringLiteral("Cost"));
     return true;

@@ -1,5 +1,7 @@
 #include "maintain_select.h"
 
+#include "bill_frame.h"
+
 #include "app_context.h"
 #include "dataset.h"
 #include "dbgrid.h"
@@ -129,4 +131,26 @@ void TFMaintain_select_form::accept()
     }
     if (!chosen_.isEmpty())
         QDialog::accept();
+}
+
+bool pickTicketLines(AppContext &app, BillFrame &bill, int tag,
+                     const std::function<void(DataSet &, const ChosenTicket &)> &fill)
+{
+    TFMaintain_select_form dlg(app, tag, &bill);
+    if (app.dialogs.exec(&dlg) != QDialog::Accepted || dlg.chosen().isEmpty())
+        return false;
+    DataSet &ds = *bill.lines();
+    bool first = true;
+    for (const ChosenTicket &t : dlg.chosen()) {
+        if (!first) {
+            if (!bill.storeLine())
+                return true;
+            ds.append();
+        }
+        first = false;
+        if (!ds.isEditing())
+            ds.edit();
+        fill(ds, t);
+    }
+    return true;
 }

@@ -3,7 +3,10 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <functional>
 
+class AppContext;
+class BillFrame;
 class DataSet;
 class DBGrid;
 class QCheckBox;
@@ -47,3 +50,9 @@ private:
 
 // The sent-for-repair bill's text for a ticket's warranty (SFBX).
 QString warrantyText(int sfbx);
+
+// The tickets chosen in 选择维修单 (opened with `tag`), the first into the
+// bill's current line, each further one on a new line; `fill` writes one into
+// the line being edited. False when none was chosen.
+bool pickTicketLines(AppContext &app, BillFrame &bill, int tag,
+                     const std::function<void(DataSet &, const ChosenTicket &)> &fill);

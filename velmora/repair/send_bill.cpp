@@ -76,25 +76,13 @@ bool checkLine(AppContext &app, QWidget *parent, DataSet &ds)
 // The chosen tickets: the first into the current line, each further one on a new line.
 bool pickTickets(AppContext &app, BillFrame &bill)
 {
-    TFMaintain_select_form dlg(app, 0, &bill);
-    if (app.dialogs.exec(&dlg) != QDialog::Accepted || dlg.chosen().isEmpty())
+    if (!pickTicketLines(app, bill, 0, [](DataSet &ds, const ChosenTicket &t) {
+            ds.setValue(QStringLiteral("MaintainID"), t.orderId);
+            ds.setValue(QStringLiteral("BuyerID"), fitted(QStringLiteral("BuyerID"), t.customer));
+            ds.setValue(QStringLiteral("telkh"), fitted(QStringLiteral("telkh"), t.phone));
+            ds.setValue(QStringLiteral("BXZK"), warrantyText(t.warranty));
+        }))
         return false;
-    DataSet &ds = *bill.lines();
-    bool first = true;
-    for (const ChosenTicket &t : dlg.chosen()) {
-        if (!first) {
-            if (!bill.storeLine())
-                return true;
-            ds.append();
-        }
-        first = false;
-        if (!ds.isEditing())
-            ds.edit();
-        ds.setValue(QStringLiteral("MaintainID"), t.orderId);
-        ds.setValue(QStringLiteral("BuyerID"), fitted(QStringLiteral("BuyerID"), t.customer));
-        ds.setValue(QStringLiteral("telkh"), fitted(QStringLiteral("telkh"), t.phone));
-        ds.setValue(QStringLiteral("BXZK"), warrantyText(t.warranty));
-    }
     bill.storeLine();
     return true;
 }
