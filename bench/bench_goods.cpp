@@ -167,16 +167,21 @@ std::unique_ptr<SlowShop> slowShop(benchmark::State &state)
     const std::chrono::microseconds delay(state.range(1));
     s->link = std::make_unique<SlowLink>(t.host.toStdString(), t.port, delay);
     s->db.openPostgres(QStringLiteral("127.0.0.1"), s->link->port(), p.value(1), p.value(2), QStringLiteral("velmora_bench_shop"), false);
-    // The median of 21, so that one late wake-up on a busy machine does not count.
-    QSqlQuery q(s->db.handle());
-    std::vector<double> took;
-    for (int i = 0; i < 21; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        q.exec(QStringLiteral("SELECT 1"));
-        took.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(took.begin(), took.begin() + 10, took.end());
-    const double ratio = took[10] / (2.0 * double(delay.count()));
+    // What the link adds to a plain query is twice its delay, within 10 %: the
+    // median of 21 through it against the median of 21 straight to the server,
+    // so that one late wake-up on a busy machine does not count.
+    const auto median = [](const QSqlDatabase &handle) {
+        QSqlQuery q(handle);
+        std::vector<double> took;
+        for (int i = 0; i < 21; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            q.exec(QStringLiteral("SELECT 1"));
+            took.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::nth_element(took.begin(), took.begin() + 10, took.end());
+        return took[10];
+    };
+    const double ratio = (median(s->db.handle()) - median(shop(Engine::PostgreSQL).handle())) / (2.0 * double(delay.count()));
     state.counters["select1_vs_2delay"] = ratio;
     if (ratio < 0.9 || ratio > 1.1) {
         static std::string why; // the message must outlive the call

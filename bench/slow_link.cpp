@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -81,6 +82,8 @@ private:
 
     void write()
     {
+        // Wake when the delay runs out, not up to 50 µs later (the default slack).
+        prctl(PR_SET_TIMERSLACK, 1UL);
         for (;;) {
             Chunk c;
             {
