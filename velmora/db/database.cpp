@@ -1,6 +1,6 @@
 #include "database.h"
 
-#include "text_width.h"
+#include "statement_cache.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -71,19 +71,22 @@ QString Database::describe() const
 
 void Database::close()
 {
-    failedInTransaction_.clear(); // before the connection goes
     if (depth_ > 0) {
         depth_ = 0;
         endOfTransaction(false);
     }
-    if (!QSqlDatabase::contains(connectionName_))
-        return;
-    {
-        QSqlDatabase db = handle();
-        if (db.isOpen())
-            db.close();
+    if (QSqlDatabase::contains(connectionName_)) {
+        {
+            QSqlDatabase db = handle();
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName_);
     }
-    QSqlDatabase::removeDatabase(connectionName_);
+    // After the driver has gone: the server forgets a session's prepared
+    // statements itself, and a lost connection could not be told anyway.
+    failedInTransaction_.clear();
+    forgetPrepared();
     depth_ = 0;
     rollbackOnly_ = false;
 }
@@ -167,7 +170,7 @@ void Database::openPostgres(const QString &host, int port, const QString &user, 
     auto [ok, error] = connect(databaseName, connectionName_);
     if (ok) {
         lost_ = false;
-        execRaw(QStringLiteral("SET client_min_messages TO WARNING"));
+        configurePostgres();
         return;
     }
     QSqlDatabase::removeDatabase(connectionName_);
@@ -209,7 +212,19 @@ void Database::openPostgres(const QString &host, int port, const QString &user, 
         throw DbError(errorText(error2));
     }
     lost_ = false;
-    execRaw(QStringLiteral("SET client_min_messages TO WARNING"));
+    configurePostgres();
+}
+
+void Database::configurePostgres()
+{
+    // JIT compiling took 4 s of a 6 s statistics query; a desktop program's
+    // statements gain nothing from it. Statements are kept prepared, yet each
+    // is still planned for its own values (a generic plan can be far off for
+    // skewed stock). Only settings the server knows are set.
+    execRaw(QStringLiteral(
+        "SELECT set_config(name, CASE name WHEN 'jit' THEN 'off' WHEN 'plan_cache_mode' "
+        "THEN 'force_custom_plan' ELSE 'warning' END, false) FROM pg_settings "
+        "WHERE name IN ('client_min_messages', 'jit', 'plan_cache_mode')"));
 }
 
 void Database::noteLostConnection(const QSqlError &error)
@@ -233,175 +248,10 @@ void Database::reconnectIfLost()
     openPostgres(l.host, l.port, l.user, l.password, l.databaseName, false);
 }
 
-// ---- statements -----------------------------------------------------------
-
-QString Database::positionalSql(const QString &sql, QStringList *names)
-{
-    QString out;
-    out.reserve(sql.size());
-    const int n = int(sql.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // Quoted text or identifier, doubled quotes included.
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += sql.mid(i, j - i + 1);
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            const int end = sql.indexOf(QLatin1Char('\n'), i);
-            const int stop = end < 0 ? n : end;
-            out += sql.mid(i, stop - i);
-            i = stop - 1;
-            continue;
-        }
-        if (c == QLatin1Char(':')) {
-            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) { // PostgreSQL cast
-                out += QLatin1String("::");
-                ++i;
-                continue;
-            }
-            int j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
-                ++j;
-            if (j > i + 1 && !sql[i + 1].isDigit()) {
-                if (names)
-                    names->append(sql.mid(i + 1, j - i - 1));
-                out += QLatin1Char('?');
-                i = j - 1;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
-}
-
-QString Database::likeEscape(const QString &typed)
-{
-    QString s = typed;
-    s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    s.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    s.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return s;
-}
-
 void Database::fail(const QSqlError &error, const QString &sql)
 {
     noteLostConnection(error);
     throw DbError(errorText(error), sql, error.nativeErrorCode());
-}
-
-void Database::prepareAndBind(QSqlQuery &q, const QString &sql, const Params &params)
-{
-    if (!isOpen())
-        throw DbError(QStringLiteral("database not open"), sql);
-    QStringList names;
-    const QString positional = positionalSql(sql, &names);
-    q.setForwardOnly(true);
-    if (names.isEmpty()) {
-        if (!q.exec(positional))
-            fail(q.lastError(), sql);
-        return;
-    }
-    textwidth::check(sql, names, params);
-    if (!q.prepare(positional)) {
-        keepUntilTransactionEnds(q);
-        fail(q.lastError(), sql);
-    }
-    for (const QString &name : names) {
-        const Param *found = nullptr;
-        for (const Param &p : params)
-            if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
-                found = &p;
-                break;
-            }
-        if (!found)
-            throw DbError(QStringLiteral("parameter :%1 has no value").arg(name), sql);
-        q.addBindValue(sqlvalue::toBind(found->value));
-    }
-    if (!q.exec()) {
-        keepUntilTransactionEnds(q);
-        fail(q.lastError(), sql);
-    }
-}
-
-void Database::keepUntilTransactionEnds(const QSqlQuery &q)
-{
-    if (engine() == Engine::PostgreSQL && depth_ > 0)
-        failedInTransaction_.append(q);
-}
-
-RowSet Database::query(const QString &sql, const Params &params)
-{
-    reconnectIfLost(); // before a query holds the connection
-    QSqlQuery q(handle());
-    prepareAndBind(q, sql, params);
-    RowSet rs;
-    const QSqlRecord rec = q.record();
-    const int cols = rec.count();
-    for (int i = 0; i < cols; ++i)
-        rs.columns << rec.fieldName(i);
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(cols);
-        for (int i = 0; i < cols; ++i)
-            row << q.value(i);
-        rs.rows << row;
-    }
-    if (q.lastError().isValid())
-        fail(q.lastError(), sql);
-    return rs;
-}
-
-QVariant Database::scalar(const QString &sql, const Params &params)
-{
-    const RowSet rs = query(sql, params);
-    if (rs.isEmpty() || rs.columns.isEmpty())
-        return {};
-    return rs.value(0, 0);
-}
-
-int Database::exec(const QString &sql, const Params &params)
-{
-    reconnectIfLost();
-    QSqlQuery q(handle());
-    prepareAndBind(q, sql, params);
-    return q.numRowsAffected();
-}
-
-qlonglong Database::insertReturningId(const QString &sql, const Params &params, const QString &idColumn)
-{
-    const RowSet rs = query(sql + QStringLiteral(" RETURNING ") + idColumn, params);
-    if (rs.isEmpty())
-        throw DbError(QStringLiteral("insert returned no row"), sql);
-    return sqlvalue::toInt(rs.value(0, 0));
-}
-
-void Database::execRaw(const QString &sql)
-{
-    reconnectIfLost();
-    execControl(sql);
-}
-
-void Database::execControl(const QString &sql)
-{
-    if (!isOpen())
-        throw DbError(QStringLiteral("database not open"), sql);
-    QSqlQuery q(handle());
-    if (!q.exec(sql))
-        fail(q.lastError(), sql);
 }
 
 void Database::begin()
@@ -443,11 +293,11 @@ void Database::commit()
                 execControl(QStringLiteral("ROLLBACK"));
         } catch (...) {
         }
-        failedInTransaction_.clear();
+        releaseKept();
         endOfTransaction(false);
         throw;
     }
-    failedInTransaction_.clear();
+    releaseKept();
     endOfTransaction(true);
 }
 
@@ -469,12 +319,20 @@ void Database::rollbackNow()
         if (!lost_)
             execControl(QStringLiteral("ROLLBACK"));
     } catch (...) {
-        failedInTransaction_.clear();
+        releaseKept();
         endOfTransaction(false);
         throw;
     }
-    failedInTransaction_.clear();
+    releaseKept();
     endOfTransaction(false);
+}
+
+void Database::releaseKept()
+{
+    // On a lost connection they wait for it to be opened again: telling a
+    // server that is gone only warns.
+    if (!lost_)
+        failedInTransaction_.clear();
 }
 
 void Database::whenTransactionEnds(std::function<void()> committed, std::function<void()> undone)

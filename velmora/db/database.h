@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 class DbError : public std::runtime_error
 {
@@ -116,6 +117,13 @@ public:
     // Statements without parameters, as written (schema scripts).
     void execRaw(const QString &sql);
 
+    // Statements sent since the last reset, BEGIN and COMMIT included (one
+    // each, whether kept prepared or not); prepareCount() counts the PREPAREs
+    // of statements not yet kept for the connection.
+    qint64 statementCount() const { return statements_; }
+    qint64 prepareCount() const { return prepares_; }
+    void resetStatementCount() { statements_ = prepares_ = 0; }
+
     // One transaction at a time on the connection; inner begin()s nest and only
     // the outermost commit() writes. A rollback anywhere undoes the whole.
     void begin();
@@ -136,15 +144,25 @@ public:
 
 private:
     void configureSqlite();
-    void prepareAndBind(class QSqlQuery &q, const QString &sql, const Params &params);
+    void configurePostgres();
+    // Runs a statement and hands its query to `read` before the first row;
+    // one with parameters runs on the query kept prepared for its text.
+    void run(const QString &sql, const Params &params, const std::function<void(class QSqlQuery &)> &read);
+    // A kept query that failed is not used again (its plan may be what failed).
+    void dropPrepared(const QString &key);
+    // Starts the kept queries afresh; none is deallocated once the driver is gone.
+    void forgetPrepared();
     [[noreturn]] void fail(const class QSqlError &error, const QString &sql);
 
     // Keeps a failed PostgreSQL statement until its transaction has ended: its
     // prepared statement can only be released once the transaction is no
-    // longer aborted.
-    void keepUntilTransactionEnds(const class QSqlQuery &q);
+    // longer aborted (or, on a lost connection, never needs to be). Outside
+    // those it is released at once.
+    void keepUntilTransactionEnds(class QSqlQuery &&q);
 
     void rollbackNow();
+    // Releases the statements kept until the transaction ended.
+    void releaseKept();
     void endOfTransaction(bool committed);
     // BEGIN, COMMIT, ROLLBACK: never on a connection opened again.
     void execControl(const QString &sql);
@@ -170,7 +188,10 @@ private:
     QList<EndHook> endHooks_;
     QString connectionName_;
     Dialect dialect_{Engine::SQLite};
-    QList<class QSqlQuery> failedInTransaction_;
+    std::vector<class QSqlQuery> failedInTransaction_;
+    std::unique_ptr<class StatementCache> prepared_;
+    qint64 statements_ = 0;
+    qint64 prepares_ = 0;
     QString describe_;
     int depth_ = 0;
     bool rollbackOnly_ = false;

@@ -2,7 +2,11 @@
 // one transaction, rows counted as written once the outermost commit is done.
 #include "dataset.h"
 
+#include "json_rows.h"
+#include "text_width.h"
+
 #include <QPointer>
+#include <algorithm>
 
 namespace
 {
@@ -72,12 +76,18 @@ void DataSet::writePending()
 {
     for (const Record &r : deleted_)
         writeDelete(r);
-    for (Record &r : rows_) {
-        if (r.status == Status::Modified)
-            writeUpdate(r);
-        else if (r.status == Status::Inserted)
-            writeInsert(r);
+    QList<int> inserted;
+    for (int i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].status == Status::Modified)
+            writeUpdate(rows_[i]);
+        else if (rows_[i].status == Status::Inserted)
+            inserted << i;
     }
+    // New rows last, all in one statement where the table allows it.
+    if (inserted.isEmpty() || writeInsertsAtOnce(inserted))
+        return;
+    for (int i : inserted)
+        writeInsert(rows_[i]);
 }
 
 void DataSet::cancelUpdates()
@@ -177,6 +187,100 @@ void DataSet::writeInsert(Record &r)
         const qlonglong id = db_->insertReturningId(sql, params, identity);
         r.values[fieldIndex(identity)] = normalize(id, ColumnKind::Int);
     }
+}
+
+namespace
+{
+jsonrows::Type jsonType(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Identity:
+    case ColumnKind::Int:
+    case ColumnKind::Bool:
+        return jsonrows::Type::Int;
+    case ColumnKind::Money:
+    case ColumnKind::Real:
+        return jsonrows::Type::Money;
+    case ColumnKind::DateTime:
+        return jsonrows::Type::DateTime;
+    case ColumnKind::Text:
+        break;
+    }
+    return jsonrows::Type::Text;
+}
+} // namespace
+
+bool DataSet::writeInsertsAtOnce(const QList<int> &rows)
+{
+    checkUpdatable();
+    // A writable view has no column types to read the rows back with.
+    const TableDef *t = schema::table(updateTable_);
+    if (!t)
+        return false;
+    QStringList cols, selected;
+    QList<jsonrows::Column> source;
+    QList<int> fields;
+    QString identity;
+    for (const QString &c : writableColumns()) {
+        const ColumnDef *def = t->column(c);
+        if (!def)
+            return false;
+        const int f = fieldIndex(c);
+        if (def->kind == ColumnKind::Identity) {
+            const auto given = std::count_if(rows.cbegin(), rows.cend(),
+                                             [&](int r) { return !isNull(rows_[r].values[f]); });
+            if (given == 0) {
+                identity = def->name; // the table numbers them
+                continue;
+            }
+            if (given < rows.size())
+                return false; // some numbered, some not: as each row says
+        }
+        cols << def->name;
+        source.append(jsonrows::Column{def->name, jsonType(def->kind)});
+        fields << f;
+        // A null leaves the column to its default, as a row written alone would.
+        selected << (def->defaultSql.isEmpty() || def->kind == ColumnKind::Identity
+                         ? QStringLiteral("s.%1").arg(def->name)
+                         : QStringLiteral("COALESCE(s.%1, %2)").arg(def->name, def->defaultSql));
+    }
+    if (cols.isEmpty())
+        return false;
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (int r : rows) {
+        QVariantList v;
+        v.reserve(fields.size());
+        for (int f : fields)
+            v << rows_[r].values[f];
+        values << v;
+    }
+    // The text does not depend on the number of rows: one prepared statement
+    // serves a bill of one line or two hundred.
+    QString sql = QStringLiteral("INSERT INTO %1(%2) SELECT %3 FROM %4 ORDER BY s.N")
+                      .arg(updateTable_, cols.join(u','), selected.join(u','),
+                           jsonrows::source(db_->engine(), source, QStringLiteral("rows"), QStringLiteral("s")));
+    textwidth::checkRows(updateTable_, cols, values, sql);
+    const Params params{{QStringLiteral("rows"), jsonrows::encode(values)}};
+    if (identity.isEmpty()) {
+        db_->exec(sql, params);
+        return true;
+    }
+    sql += QStringLiteral(" RETURNING ") + identity;
+    const RowSet rs = db_->query(sql, params);
+    if (rs.size() != rows.size())
+        throw DbError(QStringLiteral("insert returned %1 rows for %2").arg(rs.size()).arg(rows.size()), sql);
+    // Numbers are given in insertion order, which is row order; neither engine
+    // promises to return them in it.
+    QList<qlonglong> ids;
+    ids.reserve(rs.size());
+    for (int i = 0; i < rs.size(); ++i)
+        ids << sqlvalue::toInt(rs.value(i, 0));
+    std::sort(ids.begin(), ids.end());
+    const int f = fieldIndex(identity);
+    for (int i = 0; i < rows.size(); ++i)
+        rows_[rows[i]].values[f] = normalize(ids[i], ColumnKind::Int);
+    return true;
 }
 
 void DataSet::writeUpdate(Record &r)

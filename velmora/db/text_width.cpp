@@ -118,6 +118,13 @@ QList<Target> targets(const QString &sql)
     return out;
 }
 
+// Characters as both engines count them, not UTF-16 units.
+int characters(const QString &text)
+{
+    return int(text.size()) -
+           int(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLowSurrogate(); }));
+}
+
 } // namespace
 
 QString textwidth::message(const QString &column, int width, int length)
@@ -129,22 +136,45 @@ void textwidth::check(const QString &sql, const QStringList &names, const Params
 {
     if (names.isEmpty())
         return;
-    // The same few statements run again and again: parse each once per thread.
+    // The same few statements run again and again: parse each once per thread
+    // (started afresh now and then, as report texts come and go).
     thread_local QHash<QString, QList<Target>> cache;
     auto it = cache.constFind(sql);
-    if (it == cache.constEnd())
+    if (it == cache.constEnd()) {
+        if (cache.size() >= 1000)
+            cache.clear();
         it = cache.insert(sql, targets(sql));
+    }
     for (const Target &t : *it)
         for (const Param &p : params) {
             if (p.name.compare(t.param, Qt::CaseInsensitive) != 0)
                 continue;
             if (p.value.isNull() || p.value.metaType().id() != QMetaType::QString)
                 break;
-            // Characters as both engines count them, not UTF-16 units.
-            const QString text = p.value.toString();
-            const int length = int(text.size()) - int(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLowSurrogate(); }));
+            const int length = characters(p.value.toString());
             if (length > t.width)
                 throw DbError(message(t.column, t.width, length), sql);
             break;
         }
+}
+
+void textwidth::checkRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows,
+                          const QString &sql)
+{
+    const TableDef *t = schema::table(table);
+    if (!t)
+        return;
+    for (int c = 0; c < columns.size(); ++c) {
+        const ColumnDef *def = t->column(columns[c]);
+        if (!def || def->kind != ColumnKind::Text || def->width <= 0)
+            continue;
+        for (const QVariantList &row : rows) {
+            if (c >= row.size() || row[c].isNull() || !row[c].isValid())
+                continue;
+            // What is stored is what would be bound, numbers as their text.
+            const int length = characters(sqlvalue::toString(sqlvalue::toBind(row[c])));
+            if (length > def->width)
+                throw DbError(message(def->name, def->width, length), sql);
+        }
+    }
 }

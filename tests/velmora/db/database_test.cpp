@@ -1,4 +1,5 @@
 #include "money.h"
+#include "text_width.h"
 #include "testdb.h"
 
 #include <QFile>
@@ -268,6 +269,45 @@ TEST_P(TextWidthTest, OverLongTextIsRefusedNamingTheColumn)
 
 VELMORA_ON_BOTH_ENGINES(TextWidthTest);
 
+// Rows written by one statement are checked each, not only the first.
+TEST(TextWidthRows, ATooWideTextInAnyRowIsRefusedNamingTheColumn)
+{
+    const QStringList columns{QStringLiteral("BuyerName"), QStringLiteral("Mail"), QStringLiteral("BuyerID"),
+                              QStringLiteral("NoSuchColumn")};
+    auto row = [](const QString &name, const QVariant &mail) {
+        return QVariantList{name, mail, 123456789012345LL, QString(300, u'x')};
+    };
+    struct Case {
+        const char *what;
+        QList<QVariantList> rows;
+        const char *refusedColumn; // empty: all fit
+    } cases[] = {
+        {"all at the width", {row(QString(48, u'机'), QString(20, u'm')), row(QStringLiteral("b"), QVariant())}, ""},
+        {"the last of several too wide",
+         {row(QStringLiteral("a"), QStringLiteral("a@x")), row(QStringLiteral("b"), QStringLiteral("b@x")),
+          row(QStringLiteral("c"), QString(21, u'm'))},
+         "Mail"},
+        {"Chinese one over in the middle",
+         {row(QStringLiteral("a"), QVariant()), row(QString(49, u'机'), QVariant()), row(QStringLiteral("c"), QVariant())},
+         "BuyerName"},
+        {"no rows", {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString column = QString::fromLatin1(c.refusedColumn);
+        try {
+            textwidth::checkRows(QStringLiteral("Buyer"), columns, c.rows);
+            EXPECT_TRUE(column.isEmpty()) << "passed an over-long value";
+        } catch (const DbError &e) {
+            EXPECT_FALSE(column.isEmpty()) << e.message().toStdString();
+            EXPECT_EQ(e.message(), textwidth::message(column, column == QLatin1String("Mail") ? 20 : 48,
+                                                      column == QLatin1String("Mail") ? 21 : 49));
+        }
+    }
+    // A table the schema does not know passes.
+    EXPECT_NO_THROW(textwidth::checkRows(QStringLiteral("NoSuchTable"), columns, cases[1].rows));
+}
+
 TEST(DatabaseOpen, AFileThatIsNoDatabaseIsRefusedWithSQLitesText)
 {
     QTemporaryDir dir;
@@ -424,4 +464,21 @@ TEST_F(LostConnectionTest, WhileTheServerIsAwayEveryCommandFailsUntilItIsBack)
     EXPECT_THROW(db().query(QStringLiteral("SELECT 1")), DbError);
     server.execRaw(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS true").arg(scratch->name()));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+}
+
+// Kept statements belong to the session that prepared them: on the connection
+// opened again they are prepared afresh, and its settings are made again.
+TEST_F(LostConnectionTest, KeptStatementsAndSettingsAreMadeAgainOnTheNewConnection)
+{
+    const QString sql = QStringLiteral("SELECT count(*) FROM Storehouse WHERE StorehouseID > :id");
+    const Params params{{QStringLiteral("id"), 0}};
+    EXPECT_EQ(db().scalar(sql, params).toInt(), stores());
+    dropConnection();
+    EXPECT_THROW(db().scalar(sql, params), DbError);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(db().scalar(sql, params).toInt(), stores());
+    // JIT compiling cost a statistics query most of its time.
+    EXPECT_EQ(db().scalar(QStringLiteral("SHOW jit")).toString(), QStringLiteral("off"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SHOW plan_cache_mode")).toString(), QStringLiteral("force_custom_plan"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")).toInt(), 1);
 }
