@@ -8,6 +8,28 @@
 namespace {
 bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
+// Exactly the value read before, of the same type (no numeric or fuzzy
+// comparison: two amounts apart by a ten-thousandth must stay apart).
+bool sameRead(const QVariant &a, const QVariant &b)
+{
+    if (isNull(a) || isNull(b) || a.metaType() != b.metaType())
+        return false;
+    switch (a.metaType().id()) {
+    case QMetaType::QString:
+        return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+    case QMetaType::QDateTime:
+        return *static_cast<const QDateTime *>(a.constData()) == *static_cast<const QDateTime *>(b.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+    case QMetaType::Int:
+        return *static_cast<const int *>(a.constData()) == *static_cast<const int *>(b.constData());
+    case QMetaType::Double:
+        return *static_cast<const double *>(a.constData()) == *static_cast<const double *>(b.constData());
+    default:
+        return false;
+    }
+}
+
 // PostgreSQL folds an unquoted alias to lower case; the statement still holds
 // it as written ("M.IMEI AS IMEI号" comes back as "imei号").
 QString aliasAsWritten(const QString &sql, const QString &folded)
@@ -65,7 +87,7 @@ void DataSet::open()
 {
     if (isActive())
         close();
-    const RowSet rs = db_->query(sql_, params_);
+    RowSet rs = db_->query(sql_, params_);
     const QList<Field> previous = fields_;
     fields_.clear();
     auto carry = [&](Field f) {
@@ -93,15 +115,34 @@ void DataSet::open()
         carry(f);
 
     const int stored = int(rs.columns.size());
+    const int width = int(fields_.size());
+    // Per column the last value read and what it became: a list repeats dates
+    // and amounts row after row, and turning each into a date or an amount
+    // again costs more than comparing it.
+    QVariantList lastRead(stored), lastValue(stored);
     rows_.clear();
     rows_.reserve(rs.size());
-    for (const QVariantList &raw : rs.rows) {
+    for (QVariantList &raw : rs.rows) {
+        // Each row's list becomes the record's: values are turned in place.
+        for (int i = 0; i < stored; ++i) {
+            QVariant &v = raw[i];
+            const ColumnKind kind = fields_[i].kind;
+            if (kind == ColumnKind::DateTime || kind == ColumnKind::Money) {
+                if (sameRead(v, lastRead[i])) {
+                    v = lastValue[i];
+                    continue;
+                }
+                lastRead[i] = v;
+                v = lastValue[i] = normalize(v, kind);
+            } else {
+                normalizeInPlace(v, kind);
+            }
+        }
+        raw.resize(width);
         Record r;
-        r.values.reserve(fields_.size());
-        for (int i = 0; i < fields_.size(); ++i)
-            r.values << (i < stored ? normalize(raw[i], fields_[i].kind) : QVariant());
+        r.values = std::move(raw);
         r.original = r.values;
-        rows_.append(r);
+        rows_.append(std::move(r));
     }
     deleted_.clear();
     state_ = State::Browse;
@@ -288,6 +329,22 @@ QVariant DataSet::normalize(const QVariant &v, ColumnKind kind) const
         break;
     }
     return v.metaType() == QMetaType::fromType<Money>() ? QVariant(v.value<Money>().toString(4)) : QVariant(v.toString());
+}
+
+// A value as the engine handed it over, left as it is when it already is what
+// normalize() would make of it.
+void DataSet::normalizeInPlace(QVariant &v, ColumnKind kind) const
+{
+    if (isNull(v)) {
+        v = QVariant();
+        return;
+    }
+    const int type = v.metaType().id();
+    if ((kind == ColumnKind::Text && type == QMetaType::QString) ||
+        ((kind == ColumnKind::Int || kind == ColumnKind::Identity) && type == QMetaType::Int) ||
+        (kind == ColumnKind::Real && type == QMetaType::Double))
+        return;
+    v = normalize(v, kind);
 }
 
 QVariant DataSet::value(const QString &name) const

@@ -150,9 +150,12 @@ private:
     void setCurrent(int row);
     void calc(int row);
     QVariant normalize(const QVariant &v, ColumnKind kind) const;
+    void normalizeInPlace(QVariant &v, ColumnKind kind) const;
     QStringList writableColumns() const;
     void writePending();
     void writeInsert(Record &r);
+    // The batch's new rows in one statement; false when they must go one by one.
+    bool writeInsertsAtOnce(const QList<int> &rows);
     void writeUpdate(Record &r);
     void writeDelete(const Record &r);
     Params keyParams(const Record &r) const;

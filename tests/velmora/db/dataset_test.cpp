@@ -1,6 +1,7 @@
 #include "dataset.h"
 #include "dataset_model.h"
 #include "testdb.h"
+#include "text_width.h"
 
 class DataSetTest : public testing::TestWithParam<Engine> {
 protected:
@@ -189,6 +190,80 @@ TEST_P(DataSetTest, AFailedBatchWriteLeavesNothingAndKeepsTheCache)
     EXPECT_EQ(Money::fromVariant(db().scalar(QStringLiteral("SELECT sum(Cost) FROM BuyDetail"))), Money::parse(QStringLiteral("10.5")));
 }
 
+// A batch's new rows go in one statement whatever their number: the save
+// sends as many statements for one line as for thirty, each row keeps its
+// own identity, and a null leaves the column to its default.
+TEST_P(DataSetTest, NewRowsGoInOneStatementWithTheirIdentitiesInRowOrder)
+{
+    db().exec(QStringLiteral("INSERT INTO MerchandiseType(MerchandiseTypeID, MerchandiseTypeName) VALUES('001','手机')"));
+    db().exec(QStringLiteral("INSERT INTO Merchandise(MerchandiseID, MerchandiseTypeID, MerchandiseName) VALUES('M1','001','甲')"));
+    db().exec(QStringLiteral("INSERT INTO BuyMaster(OrderID, StorehouseID) SELECT '00000001', min(StorehouseID) FROM Storehouse"));
+    QList<qint64> sent;
+    for (int n : {1, 30}) {
+        SCOPED_TRACE(n);
+        db().exec(QStringLiteral("DELETE FROM BuyDetail"));
+        DataSet lines(&db());
+        lines.setSql(QStringLiteral("SELECT * FROM BuyDetail WHERE OrderID = '00000001' ORDER BY RecordID"));
+        lines.setUpdateTable(QStringLiteral("BuyDetail"), {QStringLiteral("RecordID")});
+        lines.setBatchMode(true);
+        lines.open();
+        for (int i = 0; i < n; ++i) {
+            lines.append();
+            lines.setValue(QStringLiteral("OrderID"), QStringLiteral("00000001"));
+            lines.setValue(QStringLiteral("MerchandiseID"), QStringLiteral("M1"));
+            lines.setValue(QStringLiteral("IMEI"), QStringLiteral("IMEI-%1").arg(i));
+            if (i % 2 == 0) {
+                lines.setValue(QStringLiteral("Amount"), i + 1);
+                lines.setValue(QStringLiteral("Cost"), QStringLiteral("10.0001"));
+            }
+            lines.post();
+        }
+        db().resetStatementCount();
+        lines.applyUpdates();
+        sent << db().statementCount();
+        EXPECT_FALSE(lines.hasPendingUpdates());
+        const RowSet stored = db().query(
+            QStringLiteral("SELECT RecordID, IMEI, Amount, Cost FROM BuyDetail ORDER BY RecordID"));
+        ASSERT_EQ(stored.size(), n);
+        const int id = lines.fieldIndex(QStringLiteral("RecordID"));
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(stored.value(i, 1).toString(), QStringLiteral("IMEI-%1").arg(i));
+            EXPECT_EQ(lines.valueAt(i, id).toLongLong(), sqlvalue::toInt(stored.value(i, 0)));
+            EXPECT_EQ(sqlvalue::toInt(stored.value(i, 2)), i % 2 == 0 ? i + 1 : 0);
+            EXPECT_EQ(Money::fromVariant(stored.value(i, 3)),
+                      i % 2 == 0 ? Money::parse(QStringLiteral("10.0001")) : Money());
+        }
+    }
+    EXPECT_EQ(sent, (QList<qint64>{3, 3})) << "BEGIN, one INSERT, COMMIT";
+}
+
+// Every row is checked against its columns' widths before anything is sent.
+TEST_P(DataSetTest, ATooWideTextInTheLastNewRowRefusesTheWholeBatch)
+{
+    auto ds = storehouses();
+    ds->setBatchMode(true);
+    for (const QString &name : {QStringLiteral("东仓"), QStringLiteral("西仓"), QString(31, u'仓')}) {
+        ds->append();
+        ds->setValue(QStringLiteral("StorehouseName"), name);
+    }
+    ds->post();
+    try {
+        ds->applyUpdates();
+        FAIL() << "stored an over-long name";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), textwidth::message(QStringLiteral("StorehouseName"), 30, 31));
+    }
+    EXPECT_EQ(count(QStringLiteral("Storehouse")), 2);
+    EXPECT_TRUE(ds->hasPendingUpdates());
+    EXPECT_TRUE(ds->valueAt(2, ds->fieldIndex(QStringLiteral("StorehouseID"))).isNull());
+    ds->last();
+    ds->setValue(QStringLiteral("StorehouseName"), QString(30, u'仓'));
+    ds->post();
+    ds->applyUpdates();
+    EXPECT_EQ(count(QStringLiteral("Storehouse")), 5);
+}
+
 // A batch written inside a caller's transaction is not written until that
 // transaction commits: a failed COMMIT leaves every change pending, and the
 // retry writes each once.
@@ -297,6 +372,43 @@ TEST_P(DataSetTest, ARowChangedElsewhereIsNotOverwrittenSilently)
     ds->setValue(QStringLiteral("StorehouseName"), QStringLiteral("x"));
     EXPECT_THROW(ds->post(), DbError);
     EXPECT_EQ(ds->state(), DataSet::State::Edit);
+}
+
+// Reading reuses a value repeated from the row before: amounts a
+// ten-thousandth apart, a null between equal values and dates must each stay
+// as read.
+TEST_P(DataSetTest, RepeatedAmountsAndDatesReadAsEachRowHasThem)
+{
+    const QDateTime d1(QDate(2025, 1, 1), QTime(10, 0)), d2(QDate(2025, 1, 1), QTime(10, 0, 1));
+    struct Row {
+        const char *amount; // null: none
+        QDateTime date;
+    };
+    const Row rows[] = {{"1.0001", d1}, {"1.0001", d1}, {"1.0002", d1}, {nullptr, d2}, {"1.0002", {}},
+                        {"1.0002", d2}, {"100000000.0001", d2}, {"100000000.0002", d2}};
+    QStringList selects;
+    Params params;
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        const QString n = QString::number(i);
+        selects << QStringLiteral("SELECT %1 AS N, CAST(:a%1 AS NUMERIC(19,4)) AS TotalCost, :d%1 AS SellDate").arg(n);
+        params << Param{QStringLiteral("a") + n, rows[i].amount ? QVariant(QString::fromLatin1(rows[i].amount)) : QVariant()}
+               << Param{QStringLiteral("d") + n, rows[i].date.isValid() ? QVariant(rows[i].date) : QVariant()};
+    }
+    DataSet ds(&db());
+    ds.setSql(QStringLiteral("SELECT * FROM (%1) R ORDER BY N").arg(selects.join(QStringLiteral(" UNION ALL "))));
+    for (const Param &p : params)
+        ds.setParam(p.name, p.value);
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), int(std::size(rows)));
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        SCOPED_TRACE(i);
+        ds.moveTo(i);
+        EXPECT_EQ(ds.value(QStringLiteral("TotalCost")).isNull(), rows[i].amount == nullptr);
+        if (rows[i].amount) {
+            EXPECT_EQ(ds.money(QStringLiteral("TotalCost")).toString(4), QString::fromLatin1(rows[i].amount));
+        }
+        EXPECT_EQ(ds.dateTime(QStringLiteral("SellDate")), rows[i].date);
+    }
 }
 
 VELMORA_ON_BOTH_ENGINES(DataSetTest);
