@@ -10,6 +10,7 @@
 #include "dialogs.h"
 #include "maintain_add_form.h"
 #include "maintain_form.h"
+#include "report_panel.h"
 #include "shopgen.h"
 #include "tfdata.h"
 
@@ -67,9 +68,9 @@ enum Search { Today, ImeiFragment };
 void setUp(TFMaintain_form &w, Search s)
 {
     if (s == ImeiFragment) {
-        w.search()->check(TFMaintain_form::DateBox)->setChecked(false);
-        w.search()->check(TFMaintain_form::ImeiBox)->setChecked(true);
-        w.search()->edit(TFMaintain_form::ImeiBox)->setText(QStringLiteral("12345"));
+        w.search()->filter(u"dates")->check->setChecked(false);
+        w.search()->filter(u"imei")->check->setChecked(true);
+        w.search()->filter(u"imei")->edit->setText(QStringLiteral("12345"));
     }
 }
 

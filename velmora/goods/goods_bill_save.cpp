@@ -1,6 +1,7 @@
 #include "goods_bill_save.h"
 
 #include "dataset.h"
+#include "stock_post.h"
 
 #include <algorithm>
 
@@ -8,27 +9,52 @@ namespace {
 
 bool blank(const QString &s) { return s.trimmed().isEmpty(); }
 
-RowSet storehouseNamed(Database &db, const QString &name)
+// What every header check and the credit limit read, in one statement.
+struct Facts {
+    bool numberUsed = false;
+    QVariant storehouseId, toStorehouseId, accountId, firstAccountId;
+    int partners = 0;
+    QString clientId;
+    bool receivable = false;
+    Money creditLimit, balance;
+};
+
+Facts readFacts(Database &db, const GoodsBillKind &kind, const GoodsBillHeader &h)
 {
-    return db.query(QStringLiteral("select StorehouseID from Storehouse where StorehouseName=:n"), {{QStringLiteral("n"), name}});
+    // The partner picked wins; a bare name must name exactly one partner.
+    const QString partner = h.clientId.isEmpty() ? QStringLiteral("ClientName = :P_Name") : QStringLiteral("ClientID = :P_Client");
+    const QString one = QStringLiteral("(SELECT MIN(ClientID) FROM Client WHERE %1)").arg(partner);
+    const RowSet rs = db.query(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE OrderID = :P_Order), "
+                       "(SELECT StorehouseID FROM Storehouse WHERE StorehouseName = :P_Store ORDER BY StorehouseID LIMIT 1), "
+                       "(SELECT StorehouseID FROM Storehouse WHERE StorehouseName = :P_ToStore ORDER BY StorehouseID LIMIT 1), "
+                       "(SELECT AccountID FROM CostAccount WHERE AccountName = :P_Account ORDER BY AccountID LIMIT 1), "
+                       "(SELECT AccountID FROM CostAccount ORDER BY AccountID LIMIT 1), "
+                       "(SELECT COUNT(*) FROM Client WHERE %2), C.ClientID, C.CostType, C.ClientUpper, C.FactCost "
+                       "FROM (SELECT 1 AS One) O LEFT JOIN Client C ON C.ClientID = %3")
+            .arg(kind.masterTable, partner, one),
+        {{QStringLiteral("P_Order"), h.orderId},
+         {QStringLiteral("P_Store"), h.storehouseName},
+         {QStringLiteral("P_ToStore"), h.toStorehouseName},
+         {QStringLiteral("P_Account"), h.accountName},
+         {QStringLiteral("P_Name"), h.partnerName},
+         {QStringLiteral("P_Client"), h.clientId}});
+    const QVariantList &r = rs.rows.at(0);
+    Facts f;
+    f.numberUsed = sqlvalue::toInt(r.at(0)) > 0;
+    f.storehouseId = r.at(1);
+    f.toStorehouseId = r.at(2);
+    f.accountId = r.at(3);
+    f.firstAccountId = r.at(4);
+    f.partners = int(sqlvalue::toInt(r.at(5)));
+    f.clientId = sqlvalue::toString(r.at(6));
+    f.receivable = sqlvalue::toBool(r.at(7));
+    f.creditLimit = Money::fromVariant(r.at(8));
+    f.balance = Money::fromVariant(r.at(9));
+    return f;
 }
 
-RowSet accountNamed(Database &db, const QString &name)
-{
-    return db.query(QStringLiteral("select AccountID from CostAccount where AccountName=:n"), {{QStringLiteral("n"), name}});
-}
-
-// The partner picked wins; a bare name must name exactly one partner.
-RowSet partnerOf(Database &db, const GoodsBillHeader &h)
-{
-    return h.clientId.isEmpty()
-               ? db.query(QStringLiteral("select ClientID from Client where ClientName=:n"), {{QStringLiteral("n"), h.partnerName}})
-               : db.query(QStringLiteral("select ClientID from Client where ClientID=:c"), {{QStringLiteral("c"), h.clientId}});
-}
-
-} // namespace
-
-void checkGoodsBillStep(Database &db, const GoodsBillKind &kind, const GoodsBillHeader &h, int lineCount, SaveStep step)
+void checkStep(const Facts &f, const GoodsBillKind &kind, const GoodsBillHeader &h, int lineCount, SaveStep step)
 {
     const BillMessages &m = kind.messages;
     const bool move = kind.flow == StockFlow::Move;
@@ -55,26 +81,21 @@ void checkGoodsBillStep(Database &db, const GoodsBillKind &kind, const GoodsBill
     case SaveStep::Lines:
         refuseIf(kind.requiresLines && lineCount == 0, m.noLines);
         break;
-    case SaveStep::Unused: {
+    case SaveStep::Unused:
         // A changed bill keeps its own number; only a new or renumbered one must be unused.
-        const bool numberInUse = h.savedNumber.isEmpty() || h.savedNumber != h.orderId;
-        refuseIf(numberInUse && !db.query(QStringLiteral("select OrderID from %1 where OrderID=:o").arg(kind.masterTable),
-                                          {{QStringLiteral("o"), h.orderId}})
-                                     .isEmpty(),
-                 m.duplicate);
+        refuseIf((h.savedNumber.isEmpty() || h.savedNumber != h.orderId) && f.numberUsed, m.duplicate);
         break;
-    }
     case SaveStep::StorehouseKnown:
-        refuseIf(kind.hasStorehouse && storehouseNamed(db, h.storehouseName).isEmpty(), m.badStorehouse);
+        refuseIf(kind.hasStorehouse && f.storehouseId.isNull(), m.badStorehouse);
         break;
     case SaveStep::ToStorehouseKnown:
-        refuseIf(move && storehouseNamed(db, h.toStorehouseName).isEmpty(), m.badToStorehouse);
+        refuseIf(move && f.toStorehouseId.isNull(), m.badToStorehouse);
         break;
     case SaveStep::AccountKnown:
-        refuseIf(kind.hasMoney && accountNamed(db, h.accountName).isEmpty(), m.badAccount);
+        refuseIf(kind.hasMoney && f.accountId.isNull(), m.badAccount);
         break;
     case SaveStep::PartnerKnown:
-        refuseIf(kind.hasPartner && partnerOf(db, h).size() != 1, m.badPartner);
+        refuseIf(kind.hasPartner && f.partners != 1, m.badPartner);
         break;
     case SaveStep::Question:
     case SaveStep::Handler:
@@ -85,71 +106,99 @@ void checkGoodsBillStep(Database &db, const GoodsBillKind &kind, const GoodsBill
     }
 }
 
+} // namespace
+
+void checkGoodsBillStep(Database &db, const GoodsBillKind &kind, const GoodsBillHeader &h, int lineCount, SaveStep step)
+{
+    static const SaveStep plain[] = {SaveStep::Number, SaveStep::Partner, SaveStep::Storehouse, SaveStep::ToStorehouse,
+                                     SaveStep::Account, SaveStep::Lines};
+    const bool reads = std::find(std::begin(plain), std::end(plain), step) == std::end(plain);
+    checkStep(reads ? readFacts(db, kind, h) : Facts{}, kind, h, lineCount, step);
+}
+
 ResolvedBill resolveGoodsBill(Database &db, const GoodsBillKind &kind, const GoodsBillHeader &h, int lineCount)
 {
-    // Whether the named warehouses, account and partner exist is told by
-    // turning them into IDs below, in kHeaderChecks' order.
-    const SaveStep resolved[] = {SaveStep::StorehouseKnown, SaveStep::ToStorehouseKnown, SaveStep::AccountKnown,
-                                 SaveStep::PartnerKnown};
+    const Facts f = readFacts(db, kind, h);
     for (const SaveStep step : kHeaderChecks)
-        if (!kind.saveSteps.contains(step) && std::find(std::begin(resolved), std::end(resolved), step) == std::end(resolved))
-            checkGoodsBillStep(db, kind, h, lineCount, step);
+        if (!kind.saveSteps.contains(step))
+            checkStep(f, kind, h, lineCount, step);
+    // The window's own steps ran before, on what was read then; the names are
+    // judged again on what is read now.
+    for (const SaveStep step : {SaveStep::StorehouseKnown, SaveStep::ToStorehouseKnown, SaveStep::AccountKnown, SaveStep::PartnerKnown})
+        checkStep(f, kind, h, lineCount, step);
 
-    const BillMessages &m = kind.messages;
     ResolvedBill r;
     r.header = h;
-    if (kind.hasStorehouse) {
-        const RowSet store = storehouseNamed(db, h.storehouseName);
-        if (store.isEmpty())
-            throw BillRefusal(m.badStorehouse);
-        r.storehouseId = int(sqlvalue::toInt(store.value(0, 0)));
-    }
-    if (kind.flow == StockFlow::Move) {
-        const RowSet to = storehouseNamed(db, h.toStorehouseName);
-        if (to.isEmpty())
-            throw BillRefusal(m.badToStorehouse);
-        r.toStorehouseId = int(sqlvalue::toInt(to.value(0, 0)));
-    }
-    if (kind.hasMoney) {
-        const RowSet account = accountNamed(db, h.accountName);
-        if (account.isEmpty())
-            throw BillRefusal(m.badAccount);
-        r.accountId = account.value(0, 0);
-    } else if (kind.keepsFirstAccount) {
-        r.accountId = db.scalar(QStringLiteral("select AccountID from CostAccount order by AccountID limit 1"));
-    }
-    if (kind.hasPartner) {
-        const RowSet client = partnerOf(db, h);
-        if (client.size() != 1)
-            throw BillRefusal(m.badPartner);
-        r.clientId = client.value(0, 0).toString();
-    }
+    if (kind.hasStorehouse)
+        r.storehouseId = int(sqlvalue::toInt(f.storehouseId));
+    if (kind.flow == StockFlow::Move)
+        r.toStorehouseId = int(sqlvalue::toInt(f.toStorehouseId));
+    if (kind.hasMoney)
+        r.accountId = f.accountId;
+    else if (kind.keepsFirstAccount)
+        r.accountId = f.firstAccountId;
+    if (kind.hasPartner)
+        r.clientId = f.clientId;
+    r.receivable = f.receivable;
+    r.creditLimit = f.creditLimit;
+    r.balance = f.balance;
     return r;
 }
 
-bool withinCreditLimit(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill)
+bool withinCreditLimit(Database &, const GoodsBillKind &kind, const ResolvedBill &bill)
 {
-    if (!kind.hasPartner || !kind.postsBalance || bill.header.open.isZero())
+    if (!kind.hasPartner || !kind.postsBalance || bill.header.open.isZero() || bill.creditLimit.isZero())
         return true;
-    return store::CheckClientUpper(db, bill.clientId, kind.balance, bill.header.open);
+    return store::balanceAfter(bill.receivable, bill.balance, kind.balance, bill.header.open) <= bill.creditLimit;
 }
 
 namespace {
 
-// The head rows the bill's lines post to in its (source) warehouse, and for a
-// transfer in the receiving one too, so that two transfers between the same
-// warehouses in opposite directions lock in one order.
-QList<store::StockHeadKey> headsOf(const GoodsBillKind &kind, const ResolvedBill &bill, const DataSet &lines)
+// Every line through the ledger at once; an issue's lines keep their cost.
+void postLines(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill, DataSet &lines,
+               store::StockWarnings *warnings)
 {
-    QList<store::StockHeadKey> heads;
-    const int goods = lines.fieldIndex(QStringLiteral("MerchandiseID"));
-    for (int row = 0; kind.flow != StockFlow::None && goods >= 0 && row < lines.recordCount(); ++row) {
-        const QString id = sqlvalue::toString(lines.valueAt(row, goods)).trimmed();
-        heads.append({bill.storehouseId, id});
-        if (kind.flow == StockFlow::Move)
-            heads.append({bill.toStorehouseId, id, true});
+    if (lines.isEditing())
+        lines.post();
+    auto value = [&lines](int row, const char *field) { return lines.valueAt(row, lines.fieldIndex(QString::fromLatin1(field))); };
+    QList<store::StockLine> posted;
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        lines.setValueQuietly(row, QStringLiteral("OrderID"), bill.header.orderId);
+        if (kind.flow == StockFlow::None)
+            continue;
+        // The line and its handset in the ledger hold the same text, whoever
+        // filled the line.
+        const QVariant typed = value(row, "IMEI");
+        const QString imei = sqlvalue::toString(typed).trimmed();
+        if (!typed.isNull() && imei != sqlvalue::toString(typed))
+            lines.setValueQuietly(row, QStringLiteral("IMEI"), imei);
+        store::StockLine l;
+        l.merchandiseId = sqlvalue::toString(value(row, "MerchandiseID")).trimmed();
+        l.imei = imei;
+        l.amount = int(sqlvalue::toInt(value(row, "Amount")));
+        l.goodsName = sqlvalue::toString(value(row, "MerchandiseName"));
+        if (kind.flow != StockFlow::Out) {
+            l.sn = sqlvalue::toString(value(row, "SN"));
+            l.colorId = int(sqlvalue::toInt(value(row, "MerchandiseColorID")));
+        }
+        if (kind.flow == StockFlow::In)
+            l.inCost = Money::fromVariant(value(row, "Cost"));
+        posted.append(l);
     }
-    return heads;
+    if (posted.isEmpty())
+        return;
+    store::StockPosting posting;
+    posting.direction = kind.flow == StockFlow::In    ? store::StockDirection::In
+                        : kind.flow == StockFlow::Move ? store::StockDirection::Move
+                                                       : store::StockDirection::Out;
+    posting.storehouseId = bill.storehouseId;
+    posting.toStorehouseId = bill.toStorehouseId;
+    posting.options.ending = kind.ending;
+    posting.options.requireCostLayers = kind.requireCostLayers;
+    const QList<Money> costs = store::PostStockLines(db, posting, posted, warnings);
+    if (kind.flow == StockFlow::Out && kind.storesInCost)
+        for (int row = 0; row < lines.recordCount(); ++row)
+            lines.setValueQuietly(row, QStringLiteral("InCost"), QVariant::fromValue(costs.value(row)));
 }
 
 void postOnce(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill, DataSet &lines,
@@ -158,10 +207,15 @@ void postOnce(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill,
     const GoodsBillHeader &h = bill.header;
     Transaction tx(db);
     // What two bills saved at once both need is locked first, in one order:
-    // the partner whose balance moves, then the stock head rows.
-    if (kind.hasPartner && !h.open.isZero())
-        store::LockClient(db, bill.clientId);
-    store::LockStockHeads(db, headsOf(kind, bill, lines), kind.flow == StockFlow::In);
+    // the partner whose balance moves (moved by the same statement), then the
+    // stock head rows, all in one statement.
+    if (kind.hasPartner && !h.open.isZero()) {
+        if (kind.postsBalance)
+            store::PostClientBalance(db, bill.clientId, kind.balance, h.open);
+        else
+            store::LockClient(db, bill.clientId);
+    }
+    postLines(db, kind, bill, lines, warnings);
 
     QStringList cols{QStringLiteral("OrderID"), kind.dateColumn};
     Params params{{QStringLiteral("OrderID"), h.orderId}, {kind.dateColumn, h.date}};
@@ -217,57 +271,6 @@ void postOnce(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill,
             throw DbError(QStringLiteral("%1 %2").arg(kind.masterTable, h.savedNumber));
     }
 
-    if (kind.hasPartner && kind.postsBalance && !h.open.isZero())
-        store::PostClientBalance(db, bill.clientId, kind.balance, h.open);
-
-    if (lines.isEditing())
-        lines.post();
-    auto value = [&lines](int row, const char *field) { return lines.valueAt(row, lines.fieldIndex(QString::fromLatin1(field))); };
-    for (int row = 0; row < lines.recordCount(); ++row) {
-        lines.setValueQuietly(row, QStringLiteral("OrderID"), h.orderId);
-        if (kind.flow == StockFlow::None)
-            continue;
-        const QString goods = sqlvalue::toString(value(row, "MerchandiseID")).trimmed();
-        // The line and its handset in the ledger hold the same text, whoever
-        // filled the line.
-        const QVariant typed = value(row, "IMEI");
-        const QString imei = sqlvalue::toString(typed).trimmed();
-        if (!typed.isNull() && imei != sqlvalue::toString(typed))
-            lines.setValueQuietly(row, QStringLiteral("IMEI"), imei);
-        const int amount = int(sqlvalue::toInt(value(row, "Amount")));
-        const QString name = sqlvalue::toString(value(row, "MerchandiseName"));
-        if (kind.flow == StockFlow::In) {
-            store::StockInLine in;
-            in.merchandiseId = goods;
-            in.storehouseId = bill.storehouseId;
-            in.imei = imei;
-            in.sn = sqlvalue::toString(value(row, "SN"));
-            in.amount = amount;
-            in.colorId = int(sqlvalue::toInt(value(row, "MerchandiseColorID")));
-            in.inCost = Money::fromVariant(value(row, "Cost"));
-            in.goodsName = name;
-            store::PostStockIn(db, in, warnings);
-        } else if (kind.flow == StockFlow::Move) {
-            store::StockMoveLine move;
-            move.merchandiseId = goods;
-            move.fromStorehouseId = bill.storehouseId;
-            move.toStorehouseId = bill.toStorehouseId;
-            move.imei = imei;
-            move.sn = sqlvalue::toString(value(row, "SN"));
-            move.colorId = int(sqlvalue::toInt(value(row, "MerchandiseColorID")));
-            move.amount = amount;
-            move.goodsName = name;
-            store::MoveStockLine(db, move, warnings);
-        } else {
-            store::StockOutLine out{goods, bill.storehouseId, imei, amount, name};
-            store::StockOutOptions options;
-            options.ending = kind.ending;
-            options.requireCostLayers = kind.requireCostLayers;
-            const Money cost = store::PostStockOut(db, out, options, warnings);
-            if (kind.storesInCost)
-                lines.setValueQuietly(row, QStringLiteral("InCost"), QVariant::fromValue(cost));
-        }
-    }
     lines.applyUpdates();
     tx.commit();
 }

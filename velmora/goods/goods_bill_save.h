@@ -45,6 +45,9 @@ struct ResolvedBill {
     int storehouseId = 0;
     int toStorehouseId = 0;
     QVariant accountId;
+    // The partner's row as the header checks read it, for the credit limit.
+    bool receivable = false;
+    Money creditLimit, balance;
 };
 
 // One header check of the save (a step from kHeaderChecks); throws BillRefusal.

@@ -149,52 +149,40 @@ void insertMaster(Database &db, const NumberBillKind &kind, const ResolvedNumber
     db.exec(QStringLiteral("Insert Into %1(%2) Values(%3)").arg(kind.masterTable, cols.join(u','), marks.join(u',')), params);
 }
 
-// The stock-in line of a number in stock: its latest, since a number in stock
-// cannot be bought in again until it has left.
-QVariant stockInLineOf(Database &db, const QString &number)
-{
-    const QVariant id = db.scalar(QStringLiteral("SELECT MAX(RecordID) FROM NumberBuyDetail WHERE Number = :n"),
-                                  {{QStringLiteral("n"), number}});
-    return id.isValid() && !id.isNull() ? QVariant(sqlvalue::toInt(id)) : QVariant();
-}
-
-// Each line moves exactly one stock row of the bill's warehouse; the line
+// Every line moves exactly one stock row of the bill's warehouse; the line
 // keeps the type (and card) the number had there. A sale or loss line also
 // keeps the stock-in line it ends, so that the number's history pairs them
 // whatever the bills' dates.
-void postLine(Database &db, const NumberBillKind &kind, const ResolvedNumberBill &bill, DataSet &lines, int row,
-              qlonglong inHead)
-{
-    const QString number = sqlvalue::toString(at(lines, row, kNumber)).trimmed();
-    store::NumberTaken taken;
-    try {
-        switch (kind.effect) {
-        case NumberEffect::In:
-            store::PostNumberIn(db, inHead, number, sqlvalue::toString(at(lines, row, QStringLiteral("SN"))));
-            return;
-        case NumberEffect::Sell:
-        case NumberEffect::Lose: taken = store::TakeNumberOut(db, number, bill.storehouseId); break;
-        case NumberEffect::Move: taken = store::MoveNumber(db, number, bill.storehouseId, bill.inStorehouseId); break;
-        }
-    } catch (const store::StockRefusal &r) {
-        throw NumberLineRefusal(r.message(), row);
-    }
-    lines.setValueQuietly(row, QStringLiteral("NumberType"), taken.numberType);
-    lines.setValueQuietly(row, QStringLiteral("SN"), taken.sn);
-    if (kind.effect != NumberEffect::Move)
-        lines.setValueQuietly(row, QStringLiteral("BuyRecordID"), stockInLineOf(db, number));
-}
-
 void postOnce(Database &db, const NumberBillKind &kind, const ResolvedNumberBill &bill, DataSet &lines)
 {
     insertMaster(db, kind, bill, lines);
-    // A stock-in's numbers all go onto one head row, locked once.
-    const qlonglong inHead =
-        kind.effect == NumberEffect::In ? store::LockNumberHead(db, bill.header.numberType.trimmed(), bill.storehouseId) : 0;
+    QStringList numbers;
     for (int row = 0; row < lines.recordCount(); ++row) {
-        postLine(db, kind, bill, lines, row, inHead);
+        numbers << sqlvalue::toString(at(lines, row, kNumber)).trimmed();
         lines.setValueQuietly(row, QStringLiteral("OrderID"), bill.header.orderId);
-        lines.setValueQuietly(row, kNumber, sqlvalue::toString(at(lines, row, kNumber)).trimmed());
+        lines.setValueQuietly(row, kNumber, numbers.last());
+    }
+    try {
+        if (kind.effect == NumberEffect::In) {
+            // A stock-in's numbers all go onto one head row, locked once.
+            const qlonglong head = store::LockNumberHead(db, bill.header.numberType.trimmed(), bill.storehouseId);
+            QList<store::NumberIn> in;
+            for (int row = 0; row < lines.recordCount(); ++row)
+                in.append({head, numbers[row], sqlvalue::toString(at(lines, row, QStringLiteral("SN")))});
+            store::PostNumbersIn(db, in);
+        } else {
+            const QList<store::NumberOut> taken =
+                kind.effect == NumberEffect::Move ? store::MoveNumbers(db, numbers, bill.storehouseId, bill.inStorehouseId)
+                                                  : store::TakeNumbersOut(db, numbers, bill.storehouseId);
+            for (int row = 0; row < lines.recordCount(); ++row) {
+                lines.setValueQuietly(row, QStringLiteral("NumberType"), taken[row].numberType);
+                lines.setValueQuietly(row, QStringLiteral("SN"), taken[row].sn);
+                if (kind.effect != NumberEffect::Move)
+                    lines.setValueQuietly(row, QStringLiteral("BuyRecordID"), taken[row].buyLine);
+            }
+        }
+    } catch (const store::NumberRefusal &r) {
+        throw NumberLineRefusal(r.message(), r.line());
     }
     lines.applyUpdates();
 }

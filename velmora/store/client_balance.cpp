@@ -17,15 +17,19 @@ void PostClientBalance(Database &db, const QString &clientId, BalanceDirection d
 {
     if (isSystemPartner(clientId))
         return;
-    const Params key{{QStringLiteral("P_ClientID"), clientId}};
-    const RowSet rs = db.query(
-        QStringLiteral("SELECT CostType, FactCost FROM Client WHERE ClientID = :P_ClientID") + db.dialect().forUpdate(), key);
+    // One statement locks the row and moves the balance; rounded to the
+    // column's four places, as the exact sum would be stored (SQLite adds in
+    // floating point).
+    const int changed = db.exec(
+        QStringLiteral("UPDATE Client SET FactCost = ROUND(COALESCE(FactCost, 0) + CASE WHEN "
+                       "(CASE WHEN CostType <> 0 THEN 1 ELSE 0 END) = :P_Credit THEN -CAST(:P_Amount AS NUMERIC) "
+                       "ELSE CAST(:P_Amount AS NUMERIC) END, 4) WHERE ClientID = :P_ClientID"),
+        {{QStringLiteral("P_Credit"), direction == BalanceDirection::Credit ? 1 : 0},
+         {QStringLiteral("P_Amount"), QVariant::fromValue(amount)},
+         {QStringLiteral("P_ClientID"), clientId}});
     // A bill naming a partner that is gone must not save as if it had posted.
-    if (rs.isEmpty())
+    if (changed != 1)
         throw DbError(QStringLiteral("partner %1 not found").arg(clientId));
-    const Money balance = balanceAfter(sqlvalue::toBool(rs.value(0, 0)), Money::fromVariant(rs.value(0, 1)), direction, amount);
-    db.exec(QStringLiteral("UPDATE Client SET FactCost = :P_FactCost WHERE ClientID = :P_ClientID"),
-            {{QStringLiteral("P_FactCost"), QVariant::fromValue(balance)}, key.first()});
 }
 
 void LockClient(Database &db, const QString &clientId)

@@ -46,4 +46,29 @@ struct NumberPlace {
 };
 NumberPlace FindNumber(Database &db, const QString &number);
 
+// A bill's numbers at once, in a fixed number of statements whatever their
+// number. A refusal names the first line, in line order, that cannot go.
+class NumberRefusal : public StockRefusal {
+public:
+    NumberRefusal(const QString &message, int line) : StockRefusal(message), line_(line) {}
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+struct NumberIn {
+    qlonglong head = 0; // a head row the caller has locked
+    QString number, sn;
+};
+void PostNumbersIn(Database &db, const QList<NumberIn> &numbers);
+
+struct NumberOut : NumberTaken {
+    QVariant buyLine; // the stock-in line the number leaves by (NumberBuyDetail.RecordID)
+};
+QList<NumberOut> TakeNumbersOut(Database &db, const QStringList &numbers, int storehouseId);
+// Into the other warehouse under each number's own type, the head rows locked
+// in type order.
+QList<NumberOut> MoveNumbers(Database &db, const QStringList &numbers, int fromStorehouseId, int toStorehouseId);
+
 } // namespace store

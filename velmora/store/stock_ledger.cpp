@@ -1,17 +1,12 @@
 #include "stock_ledger.h"
 
+#include "stock_post.h"
+
 #include <algorithm>
-#include <optional>
 
 namespace store {
 
 namespace {
-
-QVariant money(Money m) { return QVariant::fromValue(m); }
-QVariant colorValue(int colorId) { return colorId > 0 ? QVariant(colorId) : QVariant(); }
-// Goods without IMEI are told apart by IMEI = '', so blanks are stored as
-// empty text, never as null.
-QString text(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
 
 struct Head {
     qlonglong recordId = 0;
@@ -24,16 +19,6 @@ struct Batch {
     qlonglong recordId = 0;
     int amount = 0;
 };
-
-void requirePositive(int amount, const QString &imei)
-{
-    // A negative or zero amount would grow stock on an issue, and an IMEI line
-    // of several units would part the head quantity from its handsets.
-    if (amount <= 0)
-        throw std::invalid_argument("stock line amount must be positive");
-    if (!imei.isEmpty() && amount != 1)
-        throw std::invalid_argument("an IMEI line holds exactly one unit");
-}
 
 Head headFrom(const RowSet &rs)
 {
@@ -48,37 +33,6 @@ const QString kHeadColumns = QStringLiteral("SELECT RecordID, StockAmount, Stock
 Params headParams(const QString &merchandiseId, int storehouseId)
 {
     return {{QStringLiteral("P_MerchandiseID"), merchandiseId}, {QStringLiteral("P_StorehouseID"), storehouseId}};
-}
-
-// The head row, locked until the bill's transaction ends.
-std::optional<Head> lockHead(Database &db, const QString &merchandiseId, int storehouseId)
-{
-    const RowSet rs = db.query(kHeadColumns + db.dialect().forUpdate(), headParams(merchandiseId, storehouseId));
-    if (rs.isEmpty())
-        return std::nullopt;
-    return headFrom(rs);
-}
-
-// Insert-or-lock: a locking read does not see a head row another open
-// transaction is inserting, the unique index does; the insert waits for that
-// transaction and then does nothing.
-Head lockOrCreateHead(Database &db, const QString &merchandiseId, int storehouseId)
-{
-    if (auto h = lockHead(db, merchandiseId, storehouseId))
-        return *h;
-    db.exec(QStringLiteral("INSERT INTO StockMaster(MerchandiseID, StorehouseID, StockAmount) "
-                           "VALUES(:P_MerchandiseID, :P_StorehouseID, 0) "
-                           "ON CONFLICT (MerchandiseID, StorehouseID) WHERE NumberType IS NULL DO NOTHING"),
-            headParams(merchandiseId, storehouseId));
-    if (auto h = lockHead(db, merchandiseId, storehouseId))
-        return *h;
-    throw DbError(QStringLiteral("stock head row for %1 could not be created").arg(merchandiseId));
-}
-
-void setStockAmount(Database &db, qlonglong headId, int amount)
-{
-    db.exec(QStringLiteral("UPDATE StockMaster SET StockAmount = :P_Amount WHERE RecordID = :P_RecordID"),
-            {{QStringLiteral("P_Amount"), amount}, {QStringLiteral("P_RecordID"), headId}});
 }
 
 // IMEI lookups repeat IMEI <> '' so that the unique index of the handsets
@@ -136,51 +90,6 @@ QList<int> amountsOf(const QList<Batch> &bs)
     return out;
 }
 
-void warnUpper(StockWarnings *w, const QString &name, int quantity, int upper)
-{
-    if (w && exceedsStockUpper(quantity, upper))
-        w->stockWarning({StockWarning::Kind::AboveUpper, name, quantity, upper});
-}
-
-void warnLower(StockWarnings *w, const QString &name, int quantity, int lower)
-{
-    if (w && belowStockLower(quantity, lower))
-        w->stockWarning({StockWarning::Kind::BelowLower, name, quantity, lower});
-}
-
-void lowerBatch(Database &db, const Batch &b, int by)
-{
-    db.exec(QStringLiteral("UPDATE StockDetail SET Amount = :P_Amount WHERE RecordID = :P_RecordID"),
-            {{QStringLiteral("P_Amount"), b.amount - by}, {QStringLiteral("P_RecordID"), b.recordId}});
-}
-
-// The out side shared by issues and transfers: checks, locks the head row,
-// lowers its quantity and warns. Returns the head row as it was read.
-struct OutSide {
-    Head head;
-    QList<Batch> batches;
-};
-
-OutSide takeFromHead(Database &db, const QString &merchandiseId, int storehouseId, const QString &imei, int amount,
-                     const QString &goodsName, const StockOutOptions &options, StockWarnings *warnings)
-{
-    requirePositive(amount, imei);
-    const QString refusal = noStockMessage(goodsName, imei, options.ending);
-    const std::optional<Head> head = lockHead(db, merchandiseId, storehouseId);
-    if (!head)
-        throw StockRefusal(refusal);
-    OutSide out{*head, batches(db, head->recordId, imei, amount)};
-    if (out.batches.isEmpty())
-        throw StockRefusal(refusal);
-    if (options.requireCostLayers && layers(db, head->recordId, 1).isEmpty())
-        throw StockRefusal(refusal);
-    if (head->amount < amount)
-        throw StockRefusal(tooLittleStockMessage(goodsName));
-    setStockAmount(db, head->recordId, head->amount - amount);
-    warnLower(warnings, goodsName, head->amount - amount, head->lower);
-    return out;
-}
-
 } // namespace
 
 QString noStockMessage(const QString &goodsName, const QString &imei, RefusalEnding ending)
@@ -206,114 +115,37 @@ QString StockWarning::text() const
 bool exceedsStockUpper(int quantity, int upper) { return upper != 0 && upper < quantity; }
 bool belowStockLower(int quantity, int lower) { return quantity < lower; }
 
-void LockStockHeads(Database &db, QList<StockHeadKey> heads, bool createMissing)
-{
-    std::sort(heads.begin(), heads.end(), [](const StockHeadKey &a, const StockHeadKey &b) {
-        if (a.storehouseId != b.storehouseId)
-            return a.storehouseId < b.storehouseId;
-        if (a.merchandiseId != b.merchandiseId)
-            return a.merchandiseId < b.merchandiseId;
-        return a.createMissing > b.createMissing; // of two alike, the one that creates
-    });
-    for (int i = 0; i < heads.size(); ++i) {
-        const StockHeadKey &k = heads[i];
-        if (k.merchandiseId.isEmpty()
-            || (i > 0 && heads[i - 1].storehouseId == k.storehouseId && heads[i - 1].merchandiseId == k.merchandiseId))
-            continue;
-        if (createMissing || k.createMissing)
-            lockOrCreateHead(db, k.merchandiseId, k.storehouseId);
-        else
-            lockHead(db, k.merchandiseId, k.storehouseId);
-    }
-}
-
 void PostStockIn(Database &db, const StockInLine &line, StockWarnings *warnings)
 {
-    const QString imei = line.imei.trimmed();
-    requirePositive(line.amount, imei);
-    const Head head = lockOrCreateHead(db, line.merchandiseId, line.storehouseId);
-    const int quantity = head.amount + line.amount;
-    setStockAmount(db, head.recordId, quantity);
-    db.exec(QStringLiteral("INSERT INTO StockDetail(OrderID, IMEI, SN, Amount, MerchandiseColorID) "
-                           "VALUES(:P_OrderID, :P_IMEI, :P_SN, :P_Amount, :P_ColorID)"),
-            {{QStringLiteral("P_OrderID"), head.recordId},
-             {QStringLiteral("P_IMEI"), text(imei)},
-             {QStringLiteral("P_SN"), text(line.sn)},
-             {QStringLiteral("P_Amount"), line.amount},
-             {QStringLiteral("P_ColorID"), colorValue(line.colorId)}});
-    db.exec(QStringLiteral("INSERT INTO StockCost(OrderID, InCost) VALUES(:P_OrderID, :P_InCost)"),
-            {{QStringLiteral("P_OrderID"), head.recordId}, {QStringLiteral("P_InCost"), money(line.inCost)}});
-    warnUpper(warnings, line.goodsName, quantity, head.upper);
+    StockPosting posting;
+    posting.direction = StockDirection::In;
+    posting.storehouseId = line.storehouseId;
+    PostStockLines(db, posting, {{line.merchandiseId, line.imei, line.sn, line.amount, line.colorId, line.inCost, line.goodsName}},
+                   warnings);
 }
 
 Money PostStockOut(Database &db, const StockOutLine &line, const StockOutOptions &options, StockWarnings *warnings)
 {
-    const QString imei = line.imei.trimmed();
-    const OutSide out =
-        takeFromHead(db, line.merchandiseId, line.storehouseId, imei, line.amount, line.goodsName, options, warnings);
-    const Money cost = LineOutCost(layers(db, out.head.recordId, out.batches.size()), amountsOf(out.batches), line.amount, imei);
-    if (!imei.isEmpty()) {
-        RemoveStockRow(db, line.merchandiseId, imei, out.head.recordId, line.storehouseId);
-        return cost;
-    }
-    int remaining = line.amount;
-    for (const Batch &b : out.batches) {
-        if (remaining == 0)
-            break;
-        if (remaining < b.amount) {
-            lowerBatch(db, b, remaining);
-            break;
-        }
-        remaining -= b.amount;
-        RemoveStockRow(db, line.merchandiseId, QString(), out.head.recordId, line.storehouseId);
-    }
-    return cost;
+    StockPosting posting;
+    posting.storehouseId = line.storehouseId;
+    posting.options = options;
+    StockLine l;
+    l.merchandiseId = line.merchandiseId;
+    l.imei = line.imei;
+    l.amount = line.amount;
+    l.goodsName = line.goodsName;
+    return PostStockLines(db, posting, {l}, warnings).value(0);
 }
 
 Money MoveStockLine(Database &db, const StockMoveLine &line, StockWarnings *warnings)
 {
-    const QString imei = line.imei.trimmed();
-    const OutSide out = takeFromHead(db, line.merchandiseId, line.fromStorehouseId, imei, line.amount, line.goodsName,
-                                     {RefusalEnding::TwoBlanks, false}, warnings);
-    const QList<Money> costs = layers(db, out.head.recordId, out.batches.size());
-    // Each (amount, unit cost) becomes one batch and one layer of the target.
-    QList<std::pair<int, Money>> moved;
-    if (!imei.isEmpty()) {
-        moved.append({1, costs.value(0)});
-        RemoveStockRow(db, line.merchandiseId, imei, out.head.recordId, line.fromStorehouseId);
-    } else {
-        int remaining = line.amount;
-        for (qsizetype i = 0; i < out.batches.size() && remaining > 0; ++i) {
-            const Batch &b = out.batches.at(i);
-            if (remaining < b.amount) {
-                moved.append({remaining, costs.value(i)});
-                lowerBatch(db, b, remaining);
-                break;
-            }
-            moved.append({b.amount, costs.value(i)});
-            remaining -= b.amount;
-            RemoveStockRow(db, line.merchandiseId, QString(), out.head.recordId, line.fromStorehouseId);
-        }
-    }
-
-    const Head target = lockOrCreateHead(db, line.merchandiseId, line.toStorehouseId);
-    const int quantity = target.amount + line.amount;
-    setStockAmount(db, target.recordId, quantity);
-    Money total;
-    for (const auto &[amount, cost] : moved) {
-        db.exec(QStringLiteral("INSERT INTO StockDetail(OrderID, IMEI, SN, Amount, MerchandiseColorID) "
-                               "VALUES(:P_OrderID, :P_IMEI, :P_SN, :P_Amount, :P_ColorID)"),
-                {{QStringLiteral("P_OrderID"), target.recordId},
-                 {QStringLiteral("P_IMEI"), text(imei)},
-                 {QStringLiteral("P_SN"), text(line.sn)},
-                 {QStringLiteral("P_Amount"), amount},
-                 {QStringLiteral("P_ColorID"), colorValue(line.colorId)}});
-        db.exec(QStringLiteral("INSERT INTO StockCost(OrderID, InCost) VALUES(:P_OrderID, :P_InCost)"),
-                {{QStringLiteral("P_OrderID"), target.recordId}, {QStringLiteral("P_InCost"), money(cost)}});
-        total += cost * amount;
-    }
-    warnUpper(warnings, line.goodsName, quantity, target.upper);
-    return total;
+    StockPosting posting;
+    posting.direction = StockDirection::Move;
+    posting.storehouseId = line.fromStorehouseId;
+    posting.toStorehouseId = line.toStorehouseId;
+    return PostStockLines(db, posting, {{line.merchandiseId, line.imei, line.sn, line.amount, line.colorId, Money(), line.goodsName}},
+                          warnings)
+        .value(0);
 }
 
 void RemoveStockRow(Database &db, const QString &merchandiseId, const QString &imei, qlonglong headRecordId,

@@ -91,17 +91,6 @@ struct StockMoveLine {
     QString goodsName;
 };
 
-struct StockHeadKey {
-    int storehouseId = 0;
-    QString merchandiseId;
-    bool createMissing = false; // a receiving head row of a transfer
-};
-// Locks the head rows a bill's lines will post to before any is posted, in one
-// order for every bill (warehouse, then goods), so that two bills holding the
-// same goods in a different order never wait on each other crosswise. With
-// createMissing the head rows not there yet are made, as by a first receipt.
-void LockStockHeads(Database &db, QList<StockHeadKey> heads, bool createMissing);
-
 // Receipt (purchase, sales return, overflow, gift received): adds one batch and
 // one cost layer; creates the head row on the first receipt.
 void PostStockIn(Database &db, const StockInLine &line, StockWarnings *warnings = nullptr);

@@ -176,6 +176,59 @@ TEST_P(BillSaveImeiTest, APaddedImeiIsStoredTrimmedOnTheLineAndInTheLedger)
 
 VELMORA_ON_BOTH_ENGINES(BillSaveImeiTest);
 
+class BillSaveStatementsTest : public testing::TestWithParam<Engine> {};
+
+// From the header checks to COMMIT a bill sends the same statements whatever
+// its length, and no more than twenty: on a server across the shop's network
+// each one is a round trip.
+TEST_P(BillSaveStatementsTest, OneLineAndFiftyLinesSendTheSameFewStatements)
+{
+    ScratchDatabase s(GetParam());
+    prepareShop(s.db());
+    s->exec(QStringLiteral("INSERT INTO Storehouse(StorehouseName) VALUES('二仓')"));
+    for (int i = 0; i < 50; ++i)
+        s->exec(QStringLiteral("INSERT INTO Merchandise(MerchandiseID, MerchandiseTypeID, MerchandiseName, Unit) VALUES(:id,'001',:id,'个')"),
+                {{QStringLiteral("id"), QStringLiteral("K%1").arg(i)}});
+    const QString shop = s->scalar(QStringLiteral("SELECT StorehouseName FROM Storehouse ORDER BY StorehouseID LIMIT 1")).toString();
+    const QString account = s->scalar(QStringLiteral("SELECT AccountName FROM CostAccount ORDER BY AccountID LIMIT 1")).toString();
+    int number = 0;
+    auto statements = [&](const GoodsBillKind &kind, const char *partner, int n) {
+        QList<Line> lines;
+        for (int i = 0; i < n; ++i)
+            lines << Line(QStringLiteral("K%1").arg(i), 2);
+        auto ds = openLines(s.db(), kind, lines);
+        GoodsBillHeader h;
+        h.orderId = QStringLiteral("%1").arg(++number, 8, 10, QLatin1Char('0'));
+        h.date = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
+        h.partnerName = QString::fromUtf8(partner);
+        h.storehouseName = shop;
+        h.toStorehouseName = QStringLiteral("二仓");
+        h.clerkId = h.receiverId = QStringLiteral("E1");
+        h.accountName = account;
+        h.open = kind.hasMoney ? Money::fromUnits(5) : Money();
+        s->resetStatementCount();
+        postGoodsBill(s.db(), kind, resolveGoodsBill(s.db(), kind, h, n), *ds, nullptr);
+        return s->statementCount();
+    };
+    struct Kind {
+        const char *name;
+        const GoodsBillKind &kind;
+        const char *partner;
+    } const kinds[] = {{"purchase", purchaseBill(), "供应商甲"}, {"transfer", transferBill(), ""}, {"sale", salesBill(), "客户乙"}};
+    statements(purchaseBill(), "供应商甲", 50); // the head rows are made once, by the first receipt
+    statements(purchaseBill(), "供应商甲", 50);
+    statements(purchaseBill(), "供应商甲", 50);
+    statements(transferBill(), "", 50);
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        const qint64 one = statements(k.kind, k.partner, 1);
+        EXPECT_EQ(statements(k.kind, k.partner, 50), one);
+        EXPECT_LE(one, 20);
+    }
+}
+
+VELMORA_ON_BOTH_ENGINES(BillSaveStatementsTest);
+
 // Two workstations saving at the same moment on PostgreSQL. A third
 // connection holds a lock both saves need, so that both are under way and
 // waiting when it lets go: the order in which each save takes its locks then
