@@ -1,6 +1,6 @@
 // The stock reports on a large shop against one hand-written statement over
 // the same base tables: 库存状况变动表 按汇总 for one year and for all dates,
-// opening 库存状况 and 库存盘点 (the stock picture and the list), 商品分布
+// opening 库存状况, 库存盘点 (batches paired with their cost layers), 商品分布
 // over every warehouse. The shop is made once per engine and size and kept
 // (SQLite in the temporary folder, PostgreSQL as its own database when
 // VELMORA_BENCH_PG is set to host:port,user,password). VELMORA_BENCH_LINES
@@ -13,7 +13,6 @@
 #include "shopgen.h"
 #include "stat_movement.h"
 #include "stat_stock.h"
-#include "stock_report.h"
 #include "tfdata.h"
 
 #include <QApplication>
@@ -126,23 +125,30 @@ const QString kBatchesWithLayers = QStringLiteral(
     "ROW_NUMBER() OVER (PARTITION BY OrderID ORDER BY RecordID) AS Pos FROM StockCost) C ON C.OrderID = D.OrderID "
     "AND C.Pos = D.Pos WHERE SM.NumberType IS NULL");
 
-// Opening 库存状况: the picture, then the search over all warehouses.
+// Opening 库存状况: the search over all warehouses and the units of the row
+// it lands on (a row's units are read when it is chosen).
 void BM_StatusOpening(benchmark::State &state, Engine engine)
 {
     if (skip(state, engine))
         return;
-    Database &db = shop(engine).ADOConnection1;
+    TFData &data = shop(engine);
+    Database &db = data.ADOConnection1;
+    const ReportDef def = stockStatusReport();
     const ReportFilters none;
+    const QList<PivotColumn> noPivot;
     int rows = 0;
     for (auto _ : state) {
-        store::CreateStockDetail(db);
-        rows = openDataSet(db, stockStatusStatement(db, none));
+        DataSet list(&db);
+        list.setReadOnly(true);
+        list.setSql(stockStatusStatement(db, none).sql); // unfiltered: nothing bound
+        list.open();
+        rows = list.recordCount();
+        benchmark::DoNotOptimize(openDataSet(db, def.pages.at(0).detail.statement({data, none, &list, noPivot})));
     }
     state.counters["rows"] = rows;
 }
 
-// The list from the base tables, and the batches paired with their layers
-// counted instead of kept.
+// The list from the base tables.
 void BM_BareStatus(benchmark::State &state, Engine engine)
 {
     if (skip(state, engine))
@@ -153,16 +159,13 @@ void BM_BareStatus(benchmark::State &state, Engine engine)
         "SM.StockAmount, SM.StockUpper, SM.StockLower, SM.Rate, M.Magistral, M.Remark FROM StockMaster SM LEFT JOIN "
         "Merchandise M ON M.MerchandiseID = SM.MerchandiseID WHERE SM.NumberType IS NULL ORDER BY SM.MerchandiseID, "
         "SM.StorehouseID");
-    const QString pairs = QStringLiteral("SELECT COUNT(*), SUM(C.InCost) ") + kBatchesWithLayers;
     int rows = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(db.scalar(pairs));
+    for (auto _ : state)
         rows = db.query(list).size();
-    }
     state.counters["rows"] = rows;
 }
 
-// Opening 库存盘点: the picture, then its statement unfiltered.
+// 库存盘点 unfiltered: the batches paired with their layers in place.
 void BM_CheckOpening(benchmark::State &state, Engine engine)
 {
     if (skip(state, engine))
@@ -172,10 +175,8 @@ void BM_CheckOpening(benchmark::State &state, Engine engine)
     const ReportFilters none;
     const QList<PivotColumn> noPivot;
     int rows = 0;
-    for (auto _ : state) {
-        store::CreateStockDetail(data.ADOConnection1);
+    for (auto _ : state)
         rows = openDataSet(data.ADOConnection1, def.pages.at(0).list.statement({data, none, nullptr, noPivot}));
-    }
     state.counters["rows"] = rows;
 }
 

@@ -111,31 +111,43 @@ QString colourOf(const Movement &m)
     return m.coloured ? QStringLiteral("B.MerchandiseColorID") : QStringLiteral("CAST(NULL AS INTEGER)");
 }
 
-// 按汇总: each line's signed quantity in 期末数, before the first day in
-// 期初数, inside the days in its block's column. Every date condition is on
-// the bill's own column, inside the part.
+// 按汇总: each line's signed quantity, its block and whether it falls before
+// the first day; the summing sorts them into the columns. Every date
+// condition is on the bill's own column, inside the part, and the lines stay
+// narrow for the grouping.
 QString summarySelect(const PartQuery &q, const ReportFilterValue &dates)
 {
     const Movement &m = movementOf(q.part);
     const QString date = q.part.dateColumn();
     const QString signedAmount = signOf(m.block) > 0 ? QStringLiteral("B.Amount") : QStringLiteral("-B.Amount");
-    QString opening = QStringLiteral("CAST(NULL AS INTEGER)");
-    QString inPeriod = QStringLiteral("B.Amount");
+    QString before = QStringLiteral("0");
     QString bound;
     if (dates.ticked) {
-        const QString from = q.params.bind(QDateTime(dates.from, QTime(0, 0)));
-        opening = QStringLiteral("CASE WHEN %1 < %2 THEN %3 ELSE 0 END").arg(date, from, signedAmount);
-        inPeriod = QStringLiteral("CASE WHEN %1 >= %2 THEN B.Amount ELSE 0 END").arg(date, from);
+        before = QStringLiteral("CASE WHEN %1 < %2 THEN 1 ELSE 0 END")
+                     .arg(date, q.params.bind(QDateTime(dates.from, QTime(0, 0))));
         bound = QStringLiteral(" and %1 < %2").arg(date, q.params.bind(QDateTime(dates.to.addDays(1), QTime(0, 0))));
     }
-    QStringList blocks;
-    for (const Block b : {Block::Buy, Block::In, Block::Out, Block::Sell})
-        blocks << (b == m.block ? inPeriod : QStringLiteral("0"));
-    return QStringLiteral("SELECT %1 AS SID, B.MerchandiseID AS GID, %2 AS CID, %3 AS QC, %4 AS JH, %5 AS DL, %6 AS DC, "
-                          "%7 AS SS, %8 AS QM FROM %9 WHERE 1=1")
-               .arg(m.store, colourOf(m), opening, blocks.at(0), blocks.at(1), blocks.at(2), blocks.at(3), signedAmount,
-                    q.part.fromClause()) +
+    return QStringLiteral("SELECT %1 AS SID, B.MerchandiseID AS GID, %2 AS CID, %3 AS P, %4 AS K, %5 AS A FROM %6 "
+                          "WHERE 1=1")
+               .arg(m.store, colourOf(m), before)
+               .arg(int(m.block))
+               .arg(signedAmount, q.part.fromClause()) +
            bound + q.conditions();
+}
+
+// The first summing, by keys: 期初数 (none without dates), each block's
+// quantity inside the days as a positive number, 期末数.
+QString summarySums(bool dated)
+{
+    QStringList sums{dated ? QStringLiteral("SUM(CASE WHEN L.P = 1 THEN L.A ELSE 0 END) AS QC")
+                           : QStringLiteral("SUM(CAST(NULL AS INTEGER)) AS QC")};
+    const char *const names[] = {"JH", "DL", "DC", "SS"};
+    for (const Block b : {Block::Buy, Block::In, Block::Out, Block::Sell})
+        sums << QStringLiteral("SUM(CASE WHEN L.P = 0 AND L.K = %1 THEN %2L.A ELSE 0 END) AS %3")
+                    .arg(int(b))
+                    .arg(signOf(b) > 0 ? QString() : QStringLiteral("-"), QLatin1String(names[int(b)]));
+    sums << QStringLiteral("SUM(L.A) AS QM");
+    return sums.join(QStringLiteral(", "));
 }
 
 // 按明细: each line's quantity under its kind's column, on its day.
@@ -222,17 +234,18 @@ Statement stockChangeStatement(Database &db, const ReportFilters &values)
                         [&](const PartQuery &q) { return summarySelect(q, dates); });
     if (st.sql.isEmpty())
         return st;
-    // Summed by keys first: the names are looked up once a result row, not
-    // once a line, and the lines are sorted on narrow keys.
-    st.sql = QStringLiteral("SELECT S.StorehouseName AS 仓库, U.GID AS 商品编号, G.MerchandiseName AS 商品名称, "
-                            "%1 AS 颜色, SUM(U.QC) AS 期初数, SUM(U.JH) AS 进货数, SUM(U.DL) AS 调入数, "
-                            "SUM(U.DC) AS 调出数, SUM(U.SS) AS 销售数, SUM(U.QM) AS 期末数 FROM (SELECT L.SID, L.GID, "
-                            "L.CID, SUM(L.QC) AS QC, SUM(L.JH) AS JH, SUM(L.DL) AS DL, SUM(L.DC) AS DC, SUM(L.SS) AS SS, "
-                            "SUM(L.QM) AS QM FROM (%2) L GROUP BY L.SID, L.GID, L.CID) U")
-                 .arg(kColour, st.sql) +
-             kNames +
-             QStringLiteral(" GROUP BY U.SID, S.StorehouseName, U.GID, G.MerchandiseName, %1 ORDER BY U.SID, U.GID, %1")
-                 .arg(kColour);
+    // Summed by keys first, then by the colour's name (two colours may share
+    // one); the names are looked up once a result row, not once a line, and
+    // the lines are sorted on narrow keys.
+    st.sql = QStringLiteral("SELECT S.StorehouseName AS 仓库, V.GID AS 商品编号, G.MerchandiseName AS 商品名称, "
+                            "V.CN AS 颜色, V.QC AS 期初数, V.JH AS 进货数, V.DL AS 调入数, V.DC AS 调出数, V.SS AS 销售数, "
+                            "V.QM AS 期末数 FROM (SELECT U.SID, U.GID, %1 AS CN, SUM(U.QC) AS QC, SUM(U.JH) AS JH, "
+                            "SUM(U.DL) AS DL, SUM(U.DC) AS DC, SUM(U.SS) AS SS, SUM(U.QM) AS QM FROM (SELECT L.SID, "
+                            "L.GID, L.CID, %2 FROM (%3) L GROUP BY L.SID, L.GID, L.CID) U LEFT JOIN Color C ON "
+                            "C.ColorID = U.CID GROUP BY U.SID, U.GID, %1) V LEFT JOIN Storehouse S ON "
+                            "S.StorehouseID = V.SID LEFT JOIN Merchandise G ON G.MerchandiseID = V.GID "
+                            "ORDER BY V.SID, V.GID, V.CN")
+                 .arg(kColour, summarySums(dates.ticked), st.sql);
     return st;
 }
 

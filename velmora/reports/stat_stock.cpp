@@ -29,23 +29,15 @@ QString chosenKey(const ReportFilterValue &v)
     return v.ticked && v.key.isValid() ? v.key.toString() : QString();
 }
 
-void fillPicture(TFReport &w)
-{
-    try {
-        store::CreateStockDetail(w.app().data.ADOConnection1);
-    } catch (const DbError &e) {
-        w.app().dialogs.error(&w, e.message());
-    }
-}
-
+// The units of the row, each with the cost layer at its position, read when
+// the row is chosen: the whole stock is not paired to show one row's units.
 Statement unitsOfRow(const ReportQuery &q)
 {
-    Database &db = q.data.ADOConnection1;
-    store::EnsureStockDetail(db);
-    return {QStringLiteral(
-                "SELECT F.RecordID, F.OrderID, F.IMEI, F.SN, F.ColorName, F.Amount, F.InCost, F.ReturnCost, "
-                "F.MGRCost, F.JobCost, F.CounterCost, F.Cost, F.RecordID1 FROM StockDetailFull F "
-                "WHERE F.OrderID = :o ORDER BY F.RecordID"),
+    return {QStringLiteral("SELECT D.RecordID, D.OrderID, D.IMEI, D.SN, CL.ColorName, D.Amount, C.InCost, "
+                           "D.ReturnCost, D.MGRCost, D.JobCost, D.CounterCost, D.Cost, "
+                           "CAST(C.RecordID AS VARCHAR(10)) AS RecordID1 FROM ") +
+                store::PairedBatches(QStringLiteral("SD.*"), QStringLiteral("= :o")) +
+                QStringLiteral(" LEFT JOIN Color CL ON CL.ColorID = D.MerchandiseColorID ORDER BY D.RecordID"),
             {{QStringLiteral("o"), q.row->value(QStringLiteral("RecordID"))}}};
 }
 
@@ -53,9 +45,8 @@ void adjustUnit(TFReport &w, const DataSet &unit)
 {
     const DataSet *stockRow = w.summary;
     TFStat_adjust dlg(w.app(), *stockRow, unit, &w);
+    // The framework reads the units again, with whatever was saved.
     w.app().dialogs.exec(&dlg);
-    // The picture follows whatever was saved; the framework reads the units again.
-    fillPicture(w);
 }
 
 void editLimits(TFReport &w, const DataSet &rows)
@@ -108,25 +99,28 @@ const QList<ReportFilterDef> &stockCheckFilters()
     return filters;
 }
 
-// A line per warehouse, goods, colour and unit cost.
+// A line per warehouse, goods, colour and unit cost; the batches paired with
+// their layers in place, so nothing is written first.
 Statement stockCheckStatement(const ReportQuery &q)
 {
     Database &db = q.data.ADOConnection1;
-    store::EnsureStockDetail(db);
     SqlParams p(db.engine());
     const QString sql =
-        QStringLiteral(
-            "SELECT S.StorehouseName, SM.MerchandiseID, M.MerchandiseName, CO.ColorName, D.InCost, "
-            "SUM(D.Amount) AS Amount, SUM(D.InCost * D.Amount) AS TotalCost "
-            "FROM StockMaster SM JOIN StockDetailFull D ON D.OrderID = SM.RecordID "
-            "JOIN Storehouse S ON S.StorehouseID = SM.StorehouseID "
-            "JOIN Merchandise M ON M.MerchandiseID = SM.MerchandiseID "
-            "LEFT JOIN MerchandiseType MT ON MT.MerchandiseTypeID = M.MerchandiseTypeID "
-            "LEFT JOIN Color CO ON CO.ColorID = D.MerchandiseColorID WHERE SM.NumberType IS NULL") +
+        QStringLiteral("SELECT S.StorehouseName, SM.MerchandiseID, M.MerchandiseName, CO.ColorName, C.InCost, "
+                       "SUM(D.Amount) AS Amount, SUM(C.InCost * D.Amount) AS TotalCost FROM ") +
+        store::PairedBatches(QStringLiteral("SD.OrderID, SD.MerchandiseColorID, SD.Amount")) +
+        QStringLiteral(" JOIN StockMaster SM ON SM.RecordID = D.OrderID "
+                       "JOIN Storehouse S ON S.StorehouseID = SM.StorehouseID "
+                       "JOIN Merchandise M ON M.MerchandiseID = SM.MerchandiseID ") +
+        // The category is looked up only when it is asked for.
+        (q.filters[u"category"].ticked
+             ? QStringLiteral("LEFT JOIN MerchandiseType MT ON MT.MerchandiseTypeID = M.MerchandiseTypeID ")
+             : QString()) +
+        QStringLiteral("LEFT JOIN Color CO ON CO.ColorID = D.MerchandiseColorID WHERE SM.NumberType IS NULL") +
         filterConditions(db, stockCheckFilters(), q.filters, p) +
         QStringLiteral(
             " GROUP BY S.StorehouseID, S.StorehouseName, SM.MerchandiseID, M.MerchandiseName, CO.ColorID, "
-            "CO.ColorName, D.InCost ORDER BY S.StorehouseID, SM.MerchandiseID, CO.ColorID, D.InCost");
+            "CO.ColorName, C.InCost ORDER BY S.StorehouseID, SM.MerchandiseID, CO.ColorID, C.InCost");
     return {sql, p.params()};
 }
 
@@ -259,7 +253,7 @@ ReportDef stockStatusReport()
                             .after = AfterButton::RenewDetail}},
         }},
         .emptyIcon = MsgIcon::None,
-        .onOpening = {.action = fillPicture, .runSearch = true},
+        .onOpening = {.runSearch = true},
     };
 }
 
@@ -281,7 +275,6 @@ ReportDef stockCheckReport()
                                  column("TotalCost", "库存金额", ColumnFormat::Total)}},
             .print = {.templateName = QStringLiteral("kcpd")},
         }},
-        .onOpening = {.action = fillPicture},
     };
 }
 

@@ -45,19 +45,26 @@ void CreateStockDetail(Database &db)
         "Cost, "
         "ReturnCost, MGRCost, JobCost, CounterCost, InCost, RecordID1) "
         "SELECT D.RecordID, D.OrderID, D.IMEI, D.SN, CL.ColorName, D.MerchandiseColorID, D.Amount, D.Cost, "
-        "D.ReturnCost, D.MGRCost, D.JobCost, D.CounterCost, C.InCost, CAST(C.RecordID AS VARCHAR(10)) "
-        "FROM (SELECT SD.*, ROW_NUMBER() OVER (PARTITION BY SD.OrderID ORDER BY SD.RecordID) AS Pos FROM "
-        "StockDetail SD) D "
-        "LEFT JOIN (SELECT SC.RecordID, SC.OrderID, SC.InCost, "
-        "ROW_NUMBER() OVER (PARTITION BY SC.OrderID ORDER BY SC.RecordID) AS Pos FROM StockCost SC) C "
-        "ON C.OrderID = D.OrderID AND C.Pos = D.Pos "
-        "LEFT JOIN Color CL ON CL.ColorID = D.MerchandiseColorID"));
+        "D.ReturnCost, D.MGRCost, D.JobCost, D.CounterCost, C.InCost, CAST(C.RecordID AS VARCHAR(10)) FROM ") +
+            PairedBatches(QStringLiteral("SD.*")) +
+            QStringLiteral(" LEFT JOIN Color CL ON CL.ColorID = D.MerchandiseColorID"));
 }
 
 void EnsureStockDetail(Database &db)
 {
     if (!pictureExists(db))
         CreateStockDetail(db);
+}
+
+QString PairedBatches(const QString &batchColumns, const QString &heads)
+{
+    const QString batchWhere = heads.isEmpty() ? QString() : QStringLiteral(" WHERE SD.OrderID ") + heads;
+    const QString layerWhere = heads.isEmpty() ? QString() : QStringLiteral(" WHERE SC.OrderID ") + heads;
+    return QStringLiteral("(SELECT %1, ROW_NUMBER() OVER (PARTITION BY SD.OrderID ORDER BY SD.RecordID) AS Pos "
+                          "FROM StockDetail SD%2) D LEFT JOIN (SELECT SC.RecordID, SC.OrderID, SC.InCost, "
+                          "ROW_NUMBER() OVER (PARTITION BY SC.OrderID ORDER BY SC.RecordID) AS Pos FROM StockCost "
+                          "SC%3) C ON C.OrderID = D.OrderID AND C.Pos = D.Pos")
+        .arg(batchColumns, batchWhere, layerWhere);
 }
 
 } // namespace store

@@ -18,4 +18,11 @@ void CreateStockDetail(Database &db);
 // PostgreSQL connection the data layer opened again has lost it).
 void EnsureStockDetail(Database &db);
 
+// The same pairing read in place, as FROM-clause text: "D" the batches
+// (`batchColumns` of StockDetail SD, OrderID among them), "C" the layer at the
+// batch's position (RecordID, OrderID, InCost; null past the last layer).
+// `heads`, when given, is a condition on OrderID both sides apply ("= :o"),
+// so one head row's batches are paired without numbering the whole stock.
+QString PairedBatches(const QString &batchColumns, const QString &heads = {});
+
 } // namespace store

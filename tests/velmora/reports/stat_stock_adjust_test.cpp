@@ -275,7 +275,7 @@ TEST_P(StockAdjustTest, EnterRunsThroughTheBoxesInOrderAndEscapeChangesNothing)
     EXPECT_EQ(adjustRows(), 0);
 }
 
-// The picture is the stock when the window opened: a unit sold since then is
+// The units are the stock when the row was chosen: a unit sold since then is
 // refused as a save that could not be made, and nothing is posted.
 TEST_P(StockAdjustTest, AUnitSoldSinceThePictureIsNotAdjusted)
 {

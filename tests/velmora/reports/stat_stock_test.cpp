@@ -323,6 +323,11 @@ TEST_P(StockStatusTest, TheCountListsEachUnitCostAndAColourOnlyItsLines)
               (QStringList{"M1  20.00 20 400.00", "N70 红 1,500.00 1 1,500.00", "N70 黑 1,400.00 1 1,400.00",
                            "C1 黑 3.00 5 15.00", "C1 黑 4.00 2 8.00", "N70 红 1,500.00 1 1,500.00"}));
     EXPECT_EQ(w.SummaryGrid->footerText(QStringLiteral("TotalCost")), QStringLiteral("4,823.00"));
+    w.filter(u"category")->check->setChecked(true);
+    w.filter(u"category")->edit->setText(QStringLiteral("配件"));
+    w.run();
+    EXPECT_EQ(column(*w.summary, "MerchandiseID"), (QStringList{"C1", "C1"}));
+    w.filter(u"category")->check->setChecked(false);
     w.filter(u"color")->check->setChecked(true);
     w.filter(u"color")->combo->setCurrentIndex(w.filter(u"color")->combo->findText(QStringLiteral("红")));
     w.filter(u"store")->check->setChecked(true);

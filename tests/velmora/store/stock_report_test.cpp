@@ -71,6 +71,44 @@ TEST_P(StockReportTest, DetailRowsArePairedWithLayersByPosition)
     }
 }
 
+// One head row's units read in place pair as the whole picture pairs them,
+// other head rows' batches and layers left out.
+TEST_P(StockReportTest, OneHeadRowIsPairedInPlaceAsInThePicture)
+{
+    {
+        Transaction tx(db());
+        PostStockIn(db(), {QStringLiteral("G1"), shop, {}, {}, 3, 0, M("100"), QStringLiteral("甲")});
+        PostStockIn(db(), {QStringLiteral("G1"), shop, {}, {}, 4, 0, M("120"), QStringLiteral("甲")});
+        for (const char *imei : {"X", "Y", "Z"})
+            PostStockIn(db(), {QStringLiteral("P1"), depot, QString::fromLatin1(imei), {}, 1, 0,
+                               M(imei[0] == 'X' ? "50" : imei[0] == 'Y' ? "60" : "70"), QStringLiteral("乙")});
+        PostStockOut(db(), {QStringLiteral("P1"), depot, QStringLiteral("Y"), 1, QStringLiteral("乙")});
+        tx.commit();
+    }
+    CreateStockDetail(db());
+    const auto pairs = [&](const QString &sql, const QVariant &head) {
+        QStringList out;
+        for (const QVariantList &r : db().query(sql, {{QStringLiteral("o"), head}}).rows)
+            out << QStringLiteral("%1:%2:%3")
+                       .arg(sqlvalue::toInt(r.at(0)))
+                       .arg(Money::fromVariant(r.at(1)).toString(2), r.at(2).toString());
+        return out;
+    };
+    const RowSet heads = db().query(QStringLiteral("SELECT RecordID FROM StockMaster ORDER BY RecordID"));
+    ASSERT_EQ(heads.size(), 2);
+    for (const QVariantList &h : heads.rows) {
+        const QStringList inPlace =
+            pairs(QStringLiteral("SELECT D.RecordID, C.InCost, CAST(C.RecordID AS VARCHAR(10)) FROM ") +
+                      PairedBatches(QStringLiteral("SD.RecordID, SD.OrderID"), QStringLiteral("= :o")) +
+                      QStringLiteral(" ORDER BY D.RecordID"),
+                  h.at(0));
+        EXPECT_EQ(inPlace.size(), 2);
+        EXPECT_EQ(inPlace, pairs(QStringLiteral("SELECT RecordID, InCost, RecordID1 FROM StockDetailFull WHERE "
+                                                "OrderID = :o ORDER BY RecordID"),
+                                 h.at(0)));
+    }
+}
+
 TEST_P(StockReportTest, StatusViewsShowEveryHeadAndDetailRow)
 {
     const int red = color(QStringLiteral("红"));
