@@ -6,7 +6,10 @@
 // folder, PostgreSQL as its own database when VELMORA_BENCH_PG is set to
 // host:port,user,password); VELMORA_BENCH_LINES sets its size (bill lines,
 // 1 000 000 by default), with three thousand number sales added.
-// VELMORA_BENCH_PG_NOJIT turns the server's JIT compilation off.
+// VELMORA_BENCH_PG_JIT turns the server's JIT compilation back on (every
+// connection turns it off);
+// VELMORA_BENCH_EXPLAIN prints each statement's plan once (PostgreSQL's as
+// run, with its timings).
 #include "bench_engine.h"
 #include "bulk_shop.h"
 #include "bill_kinds.h"
@@ -21,9 +24,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -59,9 +65,9 @@ TFData &shop(Engine engine)
         generateBulkShop(db, size);
         addNumberSales(db, 3000);
     });
-    // Compiling these one-off statements can cost the server more than running them.
-    if (engine == Engine::PostgreSQL && qEnvironmentVariableIsSet("VELMORA_BENCH_PG_NOJIT"))
-        data.ADOConnection1.execRaw(QStringLiteral("SET jit = off"));
+    // As a server that compiles statements would run them.
+    if (engine == Engine::PostgreSQL && qEnvironmentVariableIsSet("VELMORA_BENCH_PG_JIT"))
+        data.ADOConnection1.execRaw(QStringLiteral("SET jit = on"));
     return data;
 }
 
@@ -112,16 +118,50 @@ void finish(benchmark::State &state, const std::string &pair, int rows)
         state.SkipWithError(QStringLiteral("rows differ: %1 against %2").arg(rows).arg(other->second).toStdString().c_str());
 }
 
+void explain(const std::string &label, Database &db, QString sql, const Params &params)
+{
+    static std::set<std::string> shown;
+    if (!qEnvironmentVariableIsSet("VELMORA_BENCH_EXPLAIN") || !shown.insert(label).second)
+        return;
+    QStringList lines;
+    if (db.engine() == Engine::SQLite) {
+        for (const QVariantList &row : db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params).rows)
+            lines << QStringLiteral("%1 %2 %3").arg(row.value(0).toString(), row.value(1).toString(),
+                                                    row.value(3).toString());
+    } else {
+        // The server prepares no EXPLAIN: the bench's own dates go in as text, longest name first.
+        Params byLength = params;
+        std::sort(byLength.begin(), byLength.end(),
+                  [](const Param &a, const Param &b) { return a.name.size() > b.name.size(); });
+        for (const Param &p : byLength)
+            sql.replace(QLatin1Char(':') + p.name,
+                        QLatin1Char('\'') + sqlvalue::toBind(p.value).toString() + QLatin1Char('\''));
+        QSqlQuery q(db.handle());
+        q.exec(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS OFF) ") + sql);
+        while (q.next())
+            lines << q.value(0).toString();
+    }
+    fprintf(stderr, "== %s\n%s\n", label.c_str(), qPrintable(lines.join(u'\n')));
+}
+
+// `rowsOnly`: the statement alone through Database::query, to tell the data
+// set's reading from the statement's own time.
 void runDescriptor(benchmark::State &state, Engine engine, const ReportDef &def, const std::optional<Days> &days,
-                   const char *pair)
+                   const char *pair, bool rowsOnly = false)
 {
     if (skip(state, engine))
         return;
     TFData &data = shop(engine);
+    Database &db = data.ADOConnection1;
     const ReportFilters f = datesTicked(days);
+    const Statement shown = firstPage(data, def, f);
+    explain(std::string(pair) + (rowsOnly ? " rows " : " ") + (engine == Engine::SQLite ? "sqlite" : "postgres"), db,
+            shown.sql, shown.params);
     int rows = 0;
-    for (auto _ : state)
-        rows = openDataSet(data.ADOConnection1, firstPage(data, def, f));
+    for (auto _ : state) {
+        const Statement st = firstPage(data, def, f);
+        rows = rowsOnly ? db.query(st.sql, st.params).size() : openDataSet(db, st);
+    }
     finish(state, std::string(pair) + (engine == Engine::SQLite ? "/sqlite" : "/postgres"), rows);
 }
 
@@ -140,6 +180,7 @@ void runBare(benchmark::State &state, Engine engine, const std::optional<Days> &
             .arg(column, p.bind(QDateTime(days->from, QTime(0, 0))), p.bind(QDateTime(days->to.addDays(1), QTime(0, 0))));
     };
     const QString sql = build(dated, p);
+    explain(std::string(pair) + (engine == Engine::SQLite ? " bare sqlite" : " bare postgres"), db, sql, p.params());
     int rows = 0;
     for (auto _ : state)
         rows = db.query(sql, p.params()).size();
@@ -299,6 +340,10 @@ QString bareAccounts(const Days &days, SqlParams &p)
 
 void BM_SalesMonth(benchmark::State &s, Engine e) { runDescriptor(s, e, salesStatReport(), kMonth, "salesMonth"); }
 void BM_SalesYear(benchmark::State &s, Engine e) { runDescriptor(s, e, salesStatReport(), kYear, "salesYear"); }
+void BM_SalesYearRows(benchmark::State &s, Engine e)
+{
+    runDescriptor(s, e, salesStatReport(), kYear, "salesYear", true);
+}
 void BM_SalesAll(benchmark::State &s, Engine e) { runDescriptor(s, e, salesStatReport(), std::nullopt, "salesAll"); }
 void BM_PurchaseYear(benchmark::State &s, Engine e) { runDescriptor(s, e, purchaseStatReport(), kYear, "purchaseYear"); }
 void BM_RankingYear(benchmark::State &s, Engine e) { runDescriptor(s, e, salesRankingReport(), kYear, "rankingYear"); }
@@ -344,6 +389,7 @@ STAT_BENCH(BM_SalesMonth);
 STAT_BENCH(BM_BareSalesMonth);
 STAT_BENCH(BM_SalesYear);
 STAT_BENCH(BM_BareSalesYear);
+STAT_BENCH(BM_SalesYearRows);
 STAT_BENCH(BM_SalesAll);
 STAT_BENCH(BM_BareSalesAll);
 STAT_BENCH(BM_PurchaseYear);

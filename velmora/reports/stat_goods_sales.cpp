@@ -13,16 +13,28 @@ namespace
 const QString kCustomer = QStringLiteral("customer");
 const QString kSalesperson = QStringLiteral("salesperson");
 
-const QList<GoodsPart> &outflowParts()
+// The sale part reads the gift given with the handset sold; a line with no IMEI
+// has none (empty IMEIs would all match). SQLite looks each line's IMEI up in
+// the gift lines' index; PostgreSQL joins the gifts grouped per IMEI, since a
+// subquery per line made its estimate large enough to have the statement
+// compiled, which took longer than running it.
+QList<GoodsPart> makeOutflowParts(Engine engine)
 {
     const QString partner = QStringLiteral("B.ClientID");
     const QString paid = QStringLiteral("paid"), paidDates = QStringLiteral("paidDates"),
                   colour = QStringLiteral("color");
-    // The gift given with the handset sold: a line with no IMEI has none (empty IMEIs would all match).
+    const QString gifts = billKind(BillKindId::GiftGiven).detail;
+    const bool joined = engine == Engine::PostgreSQL;
     const QString gift =
-        QStringLiteral("CASE WHEN B.IMEI IS NULL OR B.IMEI = '' THEN 0 ELSE COALESCE((SELECT "
-                       "SUM(L.TotalCost) FROM %1 L WHERE L.IMEI = B.IMEI), 0) END")
-            .arg(billKind(BillKindId::GiftGiven).detail);
+        joined ? QStringLiteral("COALESCE(GF.Gift, 0)")
+               : QStringLiteral("CASE WHEN B.IMEI IS NULL OR B.IMEI = '' THEN 0 ELSE COALESCE((SELECT "
+                                "SUM(L.TotalCost) FROM %1 L WHERE L.IMEI = B.IMEI), 0) END")
+                     .arg(gifts);
+    const QString saleFrom =
+        joined ? QStringLiteral("%1 B LEFT JOIN (SELECT L.IMEI, SUM(L.TotalCost) AS Gift FROM %2 L WHERE L.IMEI <> '' "
+                                "GROUP BY L.IMEI) GF ON GF.IMEI = B.IMEI")
+                     .arg(billKind(BillKindId::Sale).view, gifts)
+               : QString();
     // Stock leaving at its cost: the amount is the cost, no profit.
     const auto atCost = [](ReportPart part, const char *unit, const char *line, bool colourKept) {
         return GoodsPart{.part = std::move(part),
@@ -32,9 +44,9 @@ const QList<GoodsPart> &outflowParts()
                          .cost = QString::fromLatin1(line),
                          .colour = colourKept};
     };
-    static const QList<GoodsPart> parts{
+    return {
         // InCost is the cost of the whole line.
-        {.part = {.key = QStringLiteral("sale"), .kind = BillKindId::Sale, .partner = partner},
+        {.part = {.key = QStringLiteral("sale"), .kind = BillKindId::Sale, .from = saleFrom, .partner = partner},
          .price = QStringLiteral("B.DCost"),
          .amount = QStringLiteral("B.DTotalCost"),
          .unitCost = QStringLiteral("B.InCost"),
@@ -76,7 +88,13 @@ const QList<GoodsPart> &outflowParts()
                 .leftOutBy = {kSalesperson, paid, paidDates, colour}},
                "B.DCost", "B.DTotalCost", false),
     };
-    return parts;
+}
+
+const QList<GoodsPart> &outflowParts(Engine engine)
+{
+    static const QList<GoodsPart> lite = makeOutflowParts(Engine::SQLite);
+    static const QList<GoodsPart> postgres = makeOutflowParts(Engine::PostgreSQL);
+    return engine == Engine::PostgreSQL ? postgres : lite;
 }
 
 const QList<ReportFilterDef> &salesFilters()
@@ -139,7 +157,7 @@ Statement salesSummary(TFData &data, const ReportFilters &f)
     Database &db = data.ADOConnection1;
     SqlParams p(db.engine());
     const QString lines =
-        goodsUnion(db, outflowParts(), salesFilters(), f, p, [&](const PartQuery &q, const GoodsPart &g) {
+        goodsUnion(db, outflowParts(db.engine()), salesFilters(), f, p, [&](const PartQuery &q, const GoodsPart &g) {
             return QStringLiteral(
                        "SELECT %1 AS ClientID, %2 AS Fixed, %3 AS SellDate, B.StorehouseID AS StorehouseID, "
                        "B.MerchandiseID AS MerchandiseID, %4 AS ColorID, %5 AS ClerkID, B.Amount AS Amount, "
@@ -196,7 +214,7 @@ Statement salesDetail(const ReportQuery &q)
     const DataSet &row = *q.row;
     const QString noDate = QStringLiteral("CAST(NULL AS %1)").arg(db.dialect().dateTimeType());
     const QString lines = goodsUnion(
-        db, outflowParts(), salesFilters(), q.filters, p,
+        db, outflowParts(db.engine()), salesFilters(), q.filters, p,
         [&](const PartQuery &pq, const GoodsPart &g) {
             return QStringLiteral(
                        "SELECT %1 AS BillType, B.OrderID AS OrderID, %2 AS SellDate, %3 AS ClientName, "
@@ -222,7 +240,7 @@ Statement salesDetail(const ReportQuery &q)
         return {};
     // 占总利润的%: over the profit of the whole summary under the same filters.
     const QString profits = goodsUnion(
-        db, outflowParts(), salesFilters(), q.filters, p,
+        db, outflowParts(db.engine()), salesFilters(), q.filters, p,
         [&](const PartQuery &pq, const GoodsPart &g) {
             return QStringLiteral("SELECT %1 AS MarginCost").arg(g.profit) +
                    partSource(pq, g, q.filters, kCustomer, false);
@@ -245,7 +263,7 @@ Statement salesDetail(const ReportQuery &q)
 ReportGrouping bars(const QString &caption, const GoodsChartKey &key)
 {
     return {.caption = caption, .build = [key](TFData &data, const ReportFilters &f) {
-                return goodsChart(data, outflowParts(), salesFilters(), f, kCustomer, key);
+                return goodsChart(data, outflowParts(data.ADOConnection1.engine()), salesFilters(), f, kCustomer, key);
             }};
 }
 

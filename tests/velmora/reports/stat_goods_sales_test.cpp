@@ -268,6 +268,30 @@ TEST_P(SalesStatTest, ARowsDetailMatchesItsSalespersonAndColourAndGiftsGoByImei)
               (QStringList{QStringLiteral("O'Neil 商行"), QStringLiteral("仓库报损")}));
 }
 
+TEST_P(SalesStatTest, AHandsetsGiftsOverSeveralBillsAreSummedAndItsLineCountedOnce)
+{
+    bill(BillKindId::Sale, QStringLiteral("S1"), today,
+         {{.price = QStringLiteral("100"), .imei = QStringLiteral("X1"), .salesperson = QStringLiteral("E1")}},
+         QStringLiteral("K1"));
+    bill(BillKindId::GiftGiven, QStringLiteral("G1"), today,
+         {{.goods = QStringLiteral("A1"), .price = QStringLiteral("15"), .imei = QStringLiteral("X1")}},
+         QStringLiteral("K1"));
+    bill(BillKindId::GiftGiven, QStringLiteral("G2"), today.addDays(1),
+         {{.goods = QStringLiteral("A1"), .price = QStringLiteral("6"), .imei = QStringLiteral("X1")}},
+         QStringLiteral("K1"));
+    auto w = open();
+    w->filter(u"kind")->check->setChecked(true);
+    w->filter(u"kind")->combo->setCurrentText(QStringLiteral("销售单"));
+    w->run();
+    ASSERT_EQ(w->summary->recordCount(), 1);
+    EXPECT_EQ(shown(*w->summary, 0, "Amount"), QStringLiteral("1"));
+    EXPECT_EQ(shown(*w->summary, 0, "SellCost"), QStringLiteral("100.00"));
+    EXPECT_EQ(shown(*w->summary, 0, "LargessCost"), QStringLiteral("21.00"));
+    openDetail(*w, 0);
+    ASSERT_EQ(w->detail->recordCount(), 1);
+    EXPECT_EQ(shown(*w->detail, 0, "LargessCost"), QStringLiteral("21.00"));
+}
+
 VELMORA_ON_BOTH_ENGINES(SalesStatTest);
 
 } // namespace
