@@ -151,6 +151,11 @@ TFSystem_import::TFSystem_import(AppContext &app, QWidget *parent) : QWidget(par
     connect(FileButton, &QPushButton::clicked, this, guard::slot(d, this, [this] { chooseFile(); }));
     connect(FileEdit, &QLineEdit::editingFinished, this, guard::slot(d, this, [this] { fileChanged(); }));
     connect(KindBox, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
+    // Another sheet has its own header: what was shown or mapped is of the last one.
+    connect(SheetBox, &QComboBox::currentIndexChanged, this, [this] {
+        mapping_.clear();
+        showResult(ImportResult{});
+    });
     connect(PreviewButton, &QPushButton::clicked, this, guard::slot(d, this, [this] { preview(); }));
     connect(ImportButton, &QPushButton::clicked, this, guard::slot(d, this, [this] { importFile(); }));
 

@@ -52,6 +52,13 @@ void DataSetModel::setEditable(bool on)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void DataSetModel::setFieldHint(const QString &field, FieldHint hint)
+{
+    hints_.insert(field.toLower(), std::move(hint));
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 int DataSetModel::fieldOfColumn(int column) const { return column >= 0 && column < columns_.size() ? columns_[column] : -1; }
 
 int DataSetModel::columnOfField(const QString &name) const { return int(columns_.indexOf(ds_->fieldIndex(name))); }
@@ -86,6 +93,22 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         default:
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         }
+    case Qt::ToolTipRole:
+    case HintRole:
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        if (hints_.isEmpty())
+            return {};
+        const auto it = hints_.constFind(ds_->fields()[f].name.toLower());
+        if (it == hints_.constEnd())
+            return {};
+        const QString hint = (*it)(ds_->valueAt(index.row(), f));
+        if (hint.isEmpty())
+            return {};
+        if (role == Qt::ToolTipRole || role == HintRole)
+            return hint;
+        return hintStyle ? hintStyle(role) : QVariant();
+    }
     default:
         return {};
     }

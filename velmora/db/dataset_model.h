@@ -2,7 +2,9 @@
 // The item model a grid shows a data set through: one column per visible
 // field, header from the display label, edits written to the data set.
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
+#include <functional>
 
 class DataSet;
 
@@ -28,6 +30,15 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // A field whose values may be marked: the hint says why a value looks
+    // wrong (empty: it does not). The reason is the cell's tooltip and
+    // HintRole; the grid chooses how a marked cell looks (hintStyle, asked
+    // for the background and foreground roles).
+    using FieldHint = std::function<QString(const QVariant &)>;
+    static constexpr int HintRole = Qt::UserRole + 40;
+    void setFieldHint(const QString &field, FieldHint hint);
+    std::function<QVariant(int role)> hintStyle;
+
     // The last refusal from the data set (a failed post), for the grid to show.
     QString lastError() const { return lastError_; }
 
@@ -41,4 +52,5 @@ private:
     bool editable_ = true;
     bool checks_ = false;
     QString lastError_;
+    QHash<QString, FieldHint> hints_; // by lower-case field name
 };

@@ -13,6 +13,7 @@
 #include "keys.h"
 #include "stock_ledger.h"
 #include "tfdata.h"
+#include "value_marks.h"
 
 #include "widgets.h"
 
@@ -92,6 +93,7 @@ TFAddGoodsLines::TFAddGoodsLines(AppContext &app, TFGoodsBill &bill)
     limit(GoodsID, schema::columnWidth(QStringLiteral("Merchandise"), QStringLiteral("MerchandiseID")));
     limit(IMEI, schema::columnWidth(bill.kind().detailTable, QStringLiteral("IMEI")));
     limit(SN, schema::columnWidth(bill.kind().detailTable, QStringLiteral("SN")));
+    watchImeiCheckDigit(IMEI);
     OkButton = makeButton(this, QStringLiteral("OkButton"), QStringLiteral("确定"));
     CancelButton = makeButton(this, QStringLiteral("CancelButton"), QStringLiteral("取消"));
 

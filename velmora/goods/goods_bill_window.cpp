@@ -17,6 +17,7 @@
 #include "schema/schema.h"
 #include "small_dialogs.h"
 #include "tfdata.h"
+#include "value_marks.h"
 #include "window_catalog.h"
 
 #include "widgets.h"
@@ -162,6 +163,7 @@ TFGoodsBill::TFGoodsBill(AppContext &app, const GoodsBillKind &kind, QWidget *pa
             revalueLines(app_, *lines_, kind_, ComboBox1->currentText());
             recomputeTotal();
         }));
+    DBGridEh1->setFieldHint(kIMEI, imeiHint);
     DBGridEh1->setNumberFormat(QStringLiteral("Amount"), NumberFormat::quantity());
     DBGridEh1->setNumberFormat(QStringLiteral("Cost"), NumberFormat::money());
     DBGridEh1->cellReadOnly = [this](int row, const QString &field) {

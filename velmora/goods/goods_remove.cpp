@@ -11,6 +11,7 @@
 #include "keys.h"
 #include "report_preview.h"
 #include "tfdata.h"
+#include "value_marks.h"
 #include "widgets.h"
 #include "window_catalog.h"
 
@@ -116,6 +117,7 @@ TFAdd_remove::TFAdd_remove(AppContext &app, TFGoodsBill &bill) : QDialog(&bill),
     Memo->setMaximumHeight(50);
     IMEI = edit(this, "IMEI");
     SN = edit(this, "SN");
+    watchImeiCheckDigit(IMEI);
     OkButton = makeButton(this, QStringLiteral("OkButton"), QStringLiteral("确定"));
     CancelButton = makeButton(this, QStringLiteral("CancelButton"), QStringLiteral("取消"));
 

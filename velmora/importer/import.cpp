@@ -139,6 +139,30 @@ ImportResult runImport(Database &db, const QString &path, const ImportOptions &o
     const QList<ImportField> &fields = importFields(options.kind);
     for (const ImportField &field : fields)
         result.previewFields << field.name;
+    // Rows are checked a page at a time: what a page asks the database is read
+    // at once, and a long sheet is never held whole.
+    constexpr int kPage = 1000;
+    QList<Row> page;
+    const auto checkPage = [&] {
+        kind->prefetch(page);
+        for (const Row &row : page) {
+            QStringList warnings;
+            try {
+                kind->check(row, warnings);
+                if (result.preview.size() < 20) {
+                    QStringList shown;
+                    for (const ImportField &field : fields)
+                        shown << row[field.name];
+                    result.preview << shown;
+                }
+            } catch (const Refusal &r) {
+                result.refusals.append({row.number, r.text});
+            }
+            for (const QString &w : warnings)
+                result.warnings.append({row.number, w});
+        }
+        page.clear();
+    };
     readSheet(path, options.sheet, [&](int rowNumber, const QStringList &cells) {
         if (result.header.isEmpty()) {
             result.header = cells;
@@ -149,22 +173,12 @@ ImportResult runImport(Database &db, const QString &path, const ImportOptions &o
         Row row{rowNumber, {}};
         for (auto it = result.columnOf.cbegin(); it != result.columnOf.cend(); ++it)
             row.values.insert(it.key(), cells.value(it.value()).trimmed());
-        QStringList warnings;
-        try {
-            kind->check(row, warnings);
-            if (result.preview.size() < 20) {
-                QStringList shown;
-                for (const ImportField &field : fields)
-                    shown << row[field.name];
-                result.preview << shown;
-            }
-        } catch (const Refusal &r) {
-            result.refusals.append({rowNumber, r.text});
-        }
-        for (const QString &w : warnings)
-            result.warnings.append({rowNumber, w});
+        page.append(std::move(row));
+        if (page.size() >= kPage)
+            checkPage();
         return true;
     });
+    checkPage();
     if (result.header.isEmpty())
         throw SheetError(QStringLiteral("文件中没有数据。"));
     result.rowsPassed = kind->passed();

@@ -2,6 +2,7 @@
 // codes given by the code rule.
 #include "import_rows.h"
 
+#include "json_rows.h"
 #include "level_codes.h"
 #include "money.h"
 #include "schema/schema.h"
@@ -10,7 +11,13 @@ namespace importer {
 
 void requireWidth(const QString &table, const QString &column, const QString &caption, const QString &text)
 {
-    const int width = schema::columnWidth(table, column);
+    // Asked for every cell: the schema's answer is kept per column.
+    thread_local QHash<QString, int> widths;
+    const QString key = table + QLatin1Char('.') + column;
+    auto it = widths.constFind(key);
+    if (it == widths.constEnd())
+        it = widths.insert(key, schema::columnWidth(table, column));
+    const int width = *it;
     if (width > 0 && text.size() > width)
         throw Refusal{QStringLiteral("%1太长（最多%2个字）。").arg(caption).arg(width)};
 }
@@ -61,6 +68,71 @@ int wholeNumber(const QString &caption, const QString &text, int min)
     if (!ok || n < min)
         throw Refusal{QStringLiteral("%1应为不小于%2的整数。").arg(caption).arg(min)};
     return n;
+}
+
+RowSet readForKeys(Database &db, const QString &sql, const QStringList &keys)
+{
+    QList<QVariantList> rows;
+    rows.reserve(keys.size());
+    for (const QString &k : keys)
+        rows << QVariantList{k};
+    const QString source = jsonrows::source(db.engine(), {{QStringLiteral("V"), jsonrows::Type::Text}}, QStringLiteral("keys"),
+                                            QStringLiteral("K"));
+    return db.query(sql.arg(source), {{QStringLiteral("keys"), jsonrows::encode(rows)}});
+}
+
+namespace {
+
+jsonrows::Type typeOf(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return jsonrows::Type::Money;
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return jsonrows::Type::Int;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return jsonrows::Type::DateTime;
+    default:
+        return jsonrows::Type::Text;
+    }
+}
+
+} // namespace
+
+void insertRecords(Database &db, const QString &table, const QList<Record> &records)
+{
+    // The columns in the order they first appear, typed by their first value.
+    QList<jsonrows::Column> columns;
+    QHash<QString, int> at;
+    for (const Record &r : records)
+        for (const auto &[column, value] : r)
+            if (!at.contains(column)) {
+                at.insert(column, int(columns.size()));
+                columns.append({column, typeOf(value)});
+            }
+    QStringList names;
+    for (const jsonrows::Column &c : columns)
+        names << c.name;
+    const QString sql = QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3 ORDER BY N")
+                            .arg(table, names.join(u','),
+                                 jsonrows::source(db.engine(), columns, QStringLiteral("rows"), QStringLiteral("R")));
+    // In parts, so the text of one statement stays a few megabytes.
+    constexpr int kPart = 5000;
+    for (qsizetype from = 0; from < records.size(); from += kPart) {
+        QList<QVariantList> rows;
+        for (qsizetype i = from; i < std::min(records.size(), from + kPart); ++i) {
+            QVariantList row(columns.size());
+            for (const auto &[column, value] : records[i])
+                row[at.value(column)] = value;
+            rows << row;
+        }
+        db.exec(sql, {{QStringLiteral("rows"), jsonrows::encode(rows)}});
+    }
 }
 
 LevelNames::LevelNames(Database &db, QString table, QString idColumn, QString nameColumn, QString upColumn, int idWidth)

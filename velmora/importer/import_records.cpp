@@ -1,5 +1,5 @@
 // Goods, partners and staff: records of one table each, checked by the setup
-// windows' rules and written one INSERT per record.
+// windows' rules and written in one statement per table.
 #include "import_rows.h"
 
 #include "money.h"
@@ -9,30 +9,17 @@ namespace importer {
 
 namespace {
 
-using Record = QList<std::pair<QString, QVariant>>;
-
-void insert(Database &db, const QString &table, const Record &r)
-{
-    QStringList cols, marks;
-    Params params;
-    for (const auto &[column, value] : r) {
-        cols << column;
-        marks << QLatin1Char(':') + column;
-        params.append({column, value});
-    }
-    db.exec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, cols.join(u','), marks.join(u',')), params);
-}
-
-// The record's own key and name, checked against the stored ones and the
-// rows before it in the file.
-void checkKey(Database &db, const store::RecordRule &rule, const Row &row, QSet<QString> &seen)
+// The record's own key and name, checked as the setup windows check them:
+// against the stored keys (read for the page) and the rows before it.
+void checkKey(const store::RecordRule &rule, const Row &row, const QSet<QString> &stored, const QSet<QString> &seen)
 {
     const QString id = row[rule.idColumn];
-    QString why = store::recordRefusal(db, rule, id, row[rule.nameColumn]);
-    if (why.isEmpty() && seen.contains(id))
-        why = rule.idTaken;
-    if (!why.isEmpty())
-        throw Refusal{why};
+    if (id.isEmpty())
+        throw Refusal{rule.noId};
+    if (row[rule.nameColumn].isEmpty())
+        throw Refusal{rule.noName};
+    if (stored.contains(id) || seen.contains(id))
+        throw Refusal{rule.idTaken};
 }
 
 // Plain text columns, each within its width; empty ones are left out.
@@ -49,22 +36,42 @@ void addTexts(Record &r, const QString &table, const Row &row, const QList<std::
 class Records : public KindImport
 {
 public:
-    Records(Database &db, QString table) : db_(db), table_(std::move(table)) {}
+    Records(Database &db, QString table, const store::RecordRule &rule) : db_(db), table_(std::move(table)), rule_(rule) {}
+    void prefetch(const QList<Row> &rows) override
+    {
+        QStringList ids;
+        for (const Row &r : rows)
+            if (!r[rule_.idColumn].isEmpty())
+                ids << r[rule_.idColumn];
+        stored_.clear();
+        if (ids.isEmpty())
+            return;
+        const RowSet rs = readForKeys(db_, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (SELECT V FROM %3)").arg(rule_.idColumn, table_),
+                                      ids);
+        for (int i = 0; i < rs.size(); ++i)
+            stored_.insert(sqlvalue::toString(rs.value(i, 0)));
+    }
     // The records with what only the write knows (the ids of names it adds);
     // a retried write starts again from the records as checked.
     void write() override
     {
+        QList<Record> all;
+        all.reserve(records_.size());
         for (int i = 0; i < records_.size(); ++i)
-            insert(db_, table_, records_[i] + completion(i));
+            all << records_[i] + completion(i);
+        insertRecords(db_, table_, all);
     }
     virtual Record completion(int) const { return {}; }
     int accepted() const override { return int(records_.size()); }
 
 protected:
+    void checkKey(const Row &row) const { importer::checkKey(rule_, row, stored_, seen_); }
+
     Database &db_;
     QString table_;
+    const store::RecordRule &rule_;
     QList<Record> records_;
-    QSet<QString> seen_;
+    QSet<QString> seen_, stored_;
 };
 
 // A list of names with identity keys (configurations, duties): a name the
@@ -112,7 +119,7 @@ class Goods : public Records
 {
 public:
     Goods(Database &db, const ImportOptions &o)
-        : Records(db, QStringLiteral("Merchandise")),
+        : Records(db, QStringLiteral("Merchandise"), store::goodsRule()),
           categories_(db, QStringLiteral("MerchandiseType"), QStringLiteral("MerchandiseTypeID"), QStringLiteral("MerchandiseTypeName"),
                       QStringLiteral("UpMerchandiseTypeID"), 50),
           configs_(db, QStringLiteral("Config"), QStringLiteral("ConfigID"), QStringLiteral("ConfigName"), QStringLiteral("配置"))
@@ -124,7 +131,7 @@ public:
 
     void check(const Row &row, QStringList &) override
     {
-        checkKey(db_, store::goodsRule(), row, seen_);
+        checkKey(row);
         Record r;
         addTexts(r, table_, row,
                  {{"MerchandiseID", "商品编号"}, {"MerchandiseName", "商品名称"}, {"Unit", "单位"}, {"Spec", "规格"},
@@ -170,7 +177,7 @@ const QStringList kPartnerKinds{QStringLiteral("供应商"), QStringLiteral("客
 class Partners : public Records
 {
 public:
-    Partners(Database &db, const ImportOptions &o) : Records(db, QStringLiteral("Client"))
+    Partners(Database &db, const ImportOptions &o) : Records(db, QStringLiteral("Client"), store::partnerRule())
     {
         fileKind_ = kPartnerKinds.indexOf(o.partnerKind);
         if (!o.partnerKind.isEmpty() && fileKind_ < 0)
@@ -185,7 +192,7 @@ public:
             ++passed_;
             return;
         }
-        checkKey(db_, store::partnerRule(), row, seen_);
+        checkKey(row);
         const QString kindText = row[QStringLiteral("ClientTypeID")];
         const int kind = kindText.isEmpty() ? fileKind_ : int(kPartnerKinds.indexOf(kindText));
         if (kind < 0)
@@ -226,7 +233,7 @@ class Staff : public Records
 {
 public:
     Staff(Database &db, const ImportOptions &o)
-        : Records(db, QStringLiteral("Clerk")),
+        : Records(db, QStringLiteral("Clerk"), store::staffRule()),
           departments_(db, QStringLiteral("CompanyConstruction"), QStringLiteral("DepartID"), QStringLiteral("DepartName"),
                        QStringLiteral("UpDepartID"), 15),
           duties_(db, QStringLiteral("Affair"), QStringLiteral("AffairID"), QStringLiteral("AffairName"), QStringLiteral("职务"))
@@ -238,7 +245,7 @@ public:
 
     void check(const Row &row, QStringList &) override
     {
-        checkKey(db_, store::staffRule(), row, seen_);
+        checkKey(row);
         Record r;
         addTexts(r, table_, row,
                  {{"ClerkID", "员工代号"}, {"ClerkName", "员工姓名"}, {"Phone", "联系电话"}, {"IDcard", "身份证号"}, {"Address", "地址"},

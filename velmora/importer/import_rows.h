@@ -27,11 +27,23 @@ QVariant moneyValue(const QString &caption, const QString &text);     // at most
 QVariant dateValue(const QString &caption, const QString &text);      // yyyy-MM-dd[ HH:mm[:ss]], yyyy/M/d; empty → null
 int wholeNumber(const QString &caption, const QString &text, int min);
 
+// The rows of `sql` over a page of keys: %1 in it is a row source of the
+// keys (column V), so a page is one read however many rows it has.
+RowSet readForKeys(Database &db, const QString &sql, const QStringList &keys);
+
+// A record as column → value; empty columns are left out.
+using Record = QList<std::pair<QString, QVariant>>;
+// Every record in one statement (a missing column is null in that row).
+void insertRecords(Database &db, const QString &table, const QList<Record> &records);
+
 // One kind's rows checked and, all at once, written.
 class KindImport
 {
 public:
     virtual ~KindImport() = default;
+    // Reads what the checks of a page of rows ask the database, before they
+    // are checked one by one.
+    virtual void prefetch(const QList<Row> &) {}
     // Checks the row; a refusal throws Refusal, a warning is added to `warnings`.
     virtual void check(const Row &row, QStringList &warnings) = 0;
     // Writes every accepted row inside the caller's transaction.

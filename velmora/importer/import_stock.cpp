@@ -50,11 +50,9 @@ public:
             throw Refusal{QStringLiteral("没有仓库“%1”。").arg(warehouse)};
         Line l;
         l.goods = row[QStringLiteral("MerchandiseID")];
-        const RowSet goods = db_.query(QStringLiteral("SELECT MerchandiseName FROM Merchandise WHERE MerchandiseID = :g"),
-                                       {{QStringLiteral("g"), l.goods}});
-        if (goods.isEmpty())
+        if (!names_.contains(l.goods))
             throw Refusal{QStringLiteral("商品资料中没有该商品编号。")};
-        l.name = goods.value(0, 0).toString();
+        l.name = names_.value(l.goods);
         l.imei = row[QStringLiteral("IMEI")];
         l.sn = row[QStringLiteral("SN")];
         requireWidth(QStringLiteral("StockDetail"), QStringLiteral("IMEI"), QStringLiteral("IMEI号"), l.imei);
@@ -67,7 +65,7 @@ public:
         if (handset) {
             if (imeis_.contains(l.imei))
                 throw Refusal{QStringLiteral("文件中IMEI号%1重复。").arg(l.imei)};
-            if (!db_.query(QStringLiteral("SELECT RecordID FROM StockDetail WHERE IMEI = :i"), {{QStringLiteral("i"), l.imei}}).isEmpty())
+            if (inStock_.contains(l.imei))
                 throw Refusal{QStringLiteral("库存中已经有该IMEI号。")};
             if (const QString w = imeiCheckDigitWarning(l.imei); !w.isEmpty())
                 warnings << QStringLiteral("IMEI号%1：%2").arg(l.imei, w);
@@ -125,28 +123,67 @@ public:
 
     int accepted() const override { return accepted_; }
 
+    void prefetch(const QList<Row> &rows) override
+    {
+        QSet<QString> pageGoods;
+        QStringList goods, imeis, unknown;
+        for (const Row &r : rows) {
+            const QString g = r[QStringLiteral("MerchandiseID")];
+            if (!g.isEmpty() && !pageGoods.contains(g)) {
+                pageGoods.insert(g);
+                if (!names_.contains(g))
+                    goods << g;
+                if (handset_.find(g) == handset_.end())
+                    unknown << g;
+            }
+            if (!r[QStringLiteral("IMEI")].isEmpty())
+                imeis << r[QStringLiteral("IMEI")];
+        }
+        if (!goods.isEmpty()) {
+            const RowSet rs = readForKeys(
+                db_, QStringLiteral("SELECT MerchandiseID, MerchandiseName FROM Merchandise WHERE MerchandiseID IN (SELECT V FROM %1)"), goods);
+            for (int i = 0; i < rs.size(); ++i)
+                names_.insert(sqlvalue::toString(rs.value(i, 0)), sqlvalue::toString(rs.value(i, 1)));
+        }
+        // Handset or not, as the stock held tells: none when none is held.
+        if (!unknown.isEmpty()) {
+            for (const QString &g : unknown)
+                handset_[g] = std::nullopt;
+            const RowSet rs = readForKeys(db_,
+                                          QStringLiteral("SELECT M.MerchandiseID, MAX(CASE WHEN D.IMEI IS NOT NULL AND D.IMEI <> '' THEN 1 ELSE 0 END) "
+                                                         "FROM StockDetail D JOIN StockMaster M ON M.RecordID = D.OrderID "
+                                                         "WHERE M.NumberType IS NULL AND M.MerchandiseID IN (SELECT V FROM %1) "
+                                                         "GROUP BY M.MerchandiseID"),
+                                          unknown);
+            for (int i = 0; i < rs.size(); ++i)
+                handset_[sqlvalue::toString(rs.value(i, 0))] = sqlvalue::toInt(rs.value(i, 1)) == 1;
+        }
+        inStock_.clear();
+        if (!imeis.isEmpty()) {
+            // Said as the unique index is, so the index answers.
+            const RowSet rs = readForKeys(
+                db_, QStringLiteral("SELECT IMEI FROM StockDetail WHERE IMEI IN (SELECT V FROM %1) AND IMEI IS NOT NULL AND IMEI <> ''"), imeis);
+            for (int i = 0; i < rs.size(); ++i)
+                inStock_.insert(sqlvalue::toString(rs.value(i, 0)));
+        }
+    }
+
 private:
-    bool heldAsHandset(const QString &goods, bool thisRow)
+    bool heldAsHandset(const QString &goods, bool thisRow) const
     {
         if (auto it = fileHandset_.find(goods); it != fileHandset_.end())
             return it->second;
         if (auto it = handset_.find(goods); it != handset_.end())
             return it->second.value_or(thisRow);
-        const RowSet rs = db_.query(QStringLiteral("SELECT MAX(CASE WHEN D.IMEI IS NOT NULL AND D.IMEI <> '' THEN 1 ELSE 0 END) "
-                                                   "FROM StockDetail D JOIN StockMaster M ON M.RecordID = D.OrderID "
-                                                   "WHERE M.MerchandiseID = :g AND M.NumberType IS NULL"),
-                                    {{QStringLiteral("g"), goods}});
-        const QVariant v = rs.value(0, 0);
-        const std::optional<bool> held = v.isNull() ? std::nullopt : std::optional<bool>(sqlvalue::toInt(v) == 1);
-        handset_[goods] = held;
-        return held.value_or(thisRow);
+        return thisRow;
     }
 
     Database &db_;
     QString fileWarehouse_, clerk_;
     QStringList warehouses_;
     QHash<QString, QVariant> colors_;
-    QSet<QString> imeis_;
+    QSet<QString> imeis_, inStock_;
+    QHash<QString, QString> names_; // goods → name, as read for the pages
     std::map<QString, std::optional<bool>> handset_; // by the stock held; none when none is held
     std::map<QString, bool> fileHandset_;            // by the first accepted row
     std::map<QString, QList<Line>> bills_; // warehouse → lines

@@ -13,6 +13,7 @@
 #include "report_preview.h"
 #include "schema/schema.h"
 #include "tfdata.h"
+#include "value_marks.h"
 #include "widgets.h"
 
 #include <QButtonGroup>
@@ -292,6 +293,7 @@ QWidget *TFMaintain_add_form::buildCustomerPage()
     connect(PrintReceiptButton, &QPushButton::clicked, this, guarded([this] { printTicket(QStringLiteral("wx_hzl")); }));
     connect(PrintCustomerButton, &QPushButton::clicked, this, guarded([this] { printTicket(QStringLiteral("wx_yhl")); }));
     connect(box(QStringLiteral("IMEI")), &QLineEdit::editingFinished, this, guarded([this] { leaveImei(); }));
+    watchImeiCheckDigit(box(QStringLiteral("IMEI")));
     connect(DBEdit20->lineEdit(), &QLineEdit::editingFinished, this, guarded([this] { leaveModel(); }));
     connect(DBComboBox4->lineEdit(), &QLineEdit::editingFinished, this,
             guarded([this] { ResolveClerkBox(app_.data, DBComboBox4, clerkId_); }));

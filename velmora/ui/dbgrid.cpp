@@ -4,6 +4,7 @@
 #include "dataset_model.h"
 #include "guard.h"
 #include "schema/schema.h"
+#include "value_marks.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -294,6 +295,11 @@ void DBGrid::setDataSet(DataSet *ds)
     delete model_;
     model_ = new DataSetModel(ds, this);
     model_->setEditable(!readOnly_);
+    model_->hintStyle = [](int role) {
+        return QVariant(role == Qt::BackgroundRole ? markedBackground() : markedText());
+    };
+    for (auto it = hints_.cbegin(); it != hints_.cend(); ++it)
+        model_->setFieldHint(it.key(), it.value());
     view_->setModel(model_);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &cur) {
         if (cur.isValid() && ds_->isActive() && cur.row() != ds_->recNo()) {
@@ -327,6 +333,13 @@ void DBGrid::syncFromDataSet()
     if (cur.isValid() && cur.row() == ds_->recNo())
         return;
     view_->setCurrentIndex(model_->index(ds_->recNo(), cur.isValid() ? cur.column() : 0));
+}
+
+void DBGrid::setFieldHint(const QString &field, std::function<QString(const QVariant &)> hint)
+{
+    hints_.insert(field.toLower(), hint);
+    if (model_)
+        model_->setFieldHint(field, std::move(hint));
 }
 
 void DBGrid::setReadOnly(bool on)

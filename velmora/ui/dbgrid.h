@@ -68,6 +68,10 @@ public:
     // A narrower limit than the column's (a password of at most 8 characters).
     void setTextWidth(const QString &field, int width) { widths_.insert(field.toLower(), width); }
 
+    // Cells of the field whose value the hint finds wrong are tinted with the
+    // reason as their tooltip (DataSetModel::setFieldHint); kept across data sets.
+    void setFieldHint(const QString &field, std::function<QString(const QVariant &)> hint);
+
     // Several whole rows chosen at once (a picker handing back many; Ctrl and
     // Shift extend). selectedRows() is ascending; the current row when none is.
     void setMultiSelect(bool on);
@@ -114,6 +118,7 @@ private:
     QSet<QString> ellipsisOnly_;
     QHash<QString, NumberFormat> formats_;
     QHash<QString, int> widths_;
+    QHash<QString, std::function<QString(const QVariant &)>> hints_;
     QString footerCaption_ = QStringLiteral("合计");
     bool fitting_ = false;
     friend class FooterBar;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTableWidget>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -160,6 +161,50 @@ TEST_P(ImportWindowTest, TheUsersColumnMappingDecidesWhatIsRead)
     EXPECT_EQ(rs.value(0, 0).toString(), QStringLiteral("充电器"));
     EXPECT_EQ(rs.value(0, 1).toString(), QStringLiteral("002"));
     EXPECT_TRUE(rs.value(0, 2).toString().isEmpty());
+}
+
+TEST_P(ImportWindowTest, TheChosenSheetOfAWorkbookIsTheOnePreviewedAndImported)
+{
+    // A workbook whose first sheet is a note and whose goods are on the second.
+    const QString path = QDir(app->dir.path()).filePath(QStringLiteral("shop.xlsx"));
+    lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+    lxw_worksheet *note = workbook_add_worksheet(wb, "说明");
+    worksheet_write_string(note, 0, 0, "商品编号", nullptr);
+    worksheet_write_string(note, 0, 1, "商品名称", nullptr);
+    worksheet_write_string(note, 1, 0, "X1", nullptr);
+    worksheet_write_string(note, 1, 1, "示例", nullptr);
+    lxw_worksheet *goods = workbook_add_worksheet(wb, "商品");
+    worksheet_write_string(goods, 0, 0, "商品名称", nullptr);
+    worksheet_write_string(goods, 0, 1, "商品编号", nullptr);
+    for (int r = 1; r <= 2; ++r) {
+        worksheet_write_string(goods, lxw_row_t(r), 0, r == 1 ? "充电器" : "耳机", nullptr);
+        worksheet_write_string(goods, lxw_row_t(r), 1, r == 1 ? "C1" : "C2", nullptr);
+    }
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    open();
+    pick(window->CategoryBox, QStringLiteral("配件"));
+    choose(path);
+    ASSERT_EQ(window->SheetBox->count(), 2);
+    EXPECT_TRUE(window->SheetBox->isEnabled());
+    EXPECT_EQ(window->SheetBox->currentText(), QStringLiteral("说明"));
+    QTest::mouseClick(window->PreviewButton, Qt::LeftButton);
+    ASSERT_EQ(window->PreviewGrid->rowCount(), 1);
+    EXPECT_EQ(window->PreviewGrid->item(0, 0)->text(), QStringLiteral("X1"));
+
+    pick(window->SheetBox, QStringLiteral("商品"));
+    EXPECT_EQ(window->PreviewGrid->rowCount(), 0); // nothing of the other sheet stays shown
+    QTest::mouseClick(window->PreviewButton, Qt::LeftButton);
+    ASSERT_EQ(window->PreviewGrid->rowCount(), 2);
+    EXPECT_EQ(window->PreviewGrid->item(0, 0)->text(), QStringLiteral("C1"));
+    EXPECT_EQ(window->PreviewGrid->item(1, 1)->text(), QStringLiteral("耳机"));
+    EXPECT_EQ(window->MappingGrid->item(0, 0)->text(), QStringLiteral("商品名称"));
+
+    app->dialogs.answer(Answer::Ok);
+    QTest::mouseClick(window->ImportButton, Qt::LeftButton);
+    EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("已导入2行。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Merchandise WHERE MerchandiseID IN ('C1','C2') AND MerchandiseTypeID = '002'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Merchandise WHERE MerchandiseID = 'X1'")), 0);
 }
 
 TEST_P(ImportWindowTest, AFileThatCannotBeReadIsToldAndTheWindowStays)

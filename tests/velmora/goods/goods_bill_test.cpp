@@ -1,4 +1,6 @@
 #include "goods_bill_fixture.h"
+#include "dataset_model.h"
+#include "imei_check.h"
 
 TEST_P(GoodsBillTest, APurchaseMakesBatchesAndPaidInFullLeavesTheSupplierAlone)
 {
@@ -358,6 +360,60 @@ TEST_P(GoodsBillTest, HandsetsBoughtByImeiAreSoldWithSalespersonAndBuyer)
     EXPECT_EQ(record.shown(QStringLiteral("销售单据号")), QStringLiteral("00000001"));
     EXPECT_EQ(record.shown(QStringLiteral("业务员")), QStringLiteral("李四"));
     EXPECT_EQ(record.shown(QStringLiteral("单价")), QStringLiteral("1,500.00"));
+}
+
+
+// A wrong check digit is pointed out at the line and in the batch box, never
+// asked about or refused: only fifteen digits are judged.
+TEST_P(GoodsBillTest, AWrongImeiCheckDigitIsMarkedWhereItIsEnteredNeverRefused)
+{
+    struct Case {
+        const char *imei;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"490154203237517", true},   // the first fourteen call for 8
+        {"490154203237518", false},
+        {"49015420323751", false},   // fourteen digits
+        {"4901542032375180", false}, // sixteen
+        {"49015420323751A", false},  // not all digits
+    };
+    auto w = purchase();
+    for (const Case &c : cases)
+        line(*w, "PHONE", 1, "100", c.imei);
+    w->lines()->post();
+    const DataSetModel *m = w->grid()->model();
+    const int column = m->columnOfField(QStringLiteral("IMEI"));
+    ASSERT_GE(column, 0);
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        SCOPED_TRACE(cases[r].imei);
+        const QModelIndex cell = m->index(r, column);
+        ASSERT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromLatin1(cases[r].imei));
+        EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(),
+                  cases[r].marked ? QStringLiteral("IMEI号的校验位应为8，请核对。") : QString());
+        EXPECT_EQ(cell.data(Qt::BackgroundRole).isValid(), cases[r].marked);
+        EXPECT_FALSE(m->index(r, m->columnOfField(QStringLiteral("MerchandiseID"))).data(Qt::ToolTipRole).isValid());
+    }
+    EXPECT_TRUE(app->dialogs.asked.isEmpty());
+
+    // Batch entry: the box is marked while the scan is wrong and the line still goes in.
+    TFAddGoodsLines dlg(app->ctx, *w);
+    dlg.GoodsID->setText(QStringLiteral("PHONE"));
+    dlg.goodsChanged();
+    dlg.Price->setText(QStringLiteral("100"));
+    const QPalette plain = dlg.IMEI->palette();
+    QTest::keyClicks(dlg.IMEI, QStringLiteral("860000000000018"));
+    EXPECT_EQ(dlg.IMEI->toolTip(), imeiCheckDigitWarning(QStringLiteral("860000000000018")));
+    EXPECT_FALSE(dlg.IMEI->toolTip().isEmpty());
+    EXPECT_NE(dlg.IMEI->palette().color(QPalette::Base), plain.color(QPalette::Base));
+    EXPECT_TRUE(dlg.confirm());
+    EXPECT_TRUE(dlg.IMEI->toolTip().isEmpty()); // the emptied box is clear for the next scan
+    EXPECT_EQ(dlg.IMEI->palette().color(QPalette::Base), plain.color(QPalette::Base));
+    EXPECT_EQ(w->lines()->recordCount(), 6);
+    EXPECT_TRUE(app->dialogs.asked.isEmpty());
+    answerSave(QStringLiteral("1"));
+    ASSERT_TRUE(w->save());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM BuyDetail")), 6);
 }
 
 VELMORA_ON_BOTH_ENGINES(GoodsBillTest);

@@ -218,6 +218,36 @@ TEST_P(ImportTest, LongSheetsInOneTransaction)
     EXPECT_TRUE(store::CheckBooks(db()).isEmpty());
 }
 
+// The sheet is checked a page at a time: what a row is judged against (the
+// stored keys, the rows before it, the stock held) holds across pages.
+TEST_P(ImportTest, ChecksHoldAcrossPagesOfALongSheet)
+{
+    db().execRaw(QStringLiteral("INSERT INTO Merchandise(MerchandiseID, MerchandiseTypeID, MerchandiseName) VALUES('OLD','002','旧货')"));
+    QString goods = QStringLiteral("商品编号,商品名称\n");
+    for (int i = 0; i < 1100; ++i)
+        goods += QStringLiteral("G%1,商品%1\n").arg(i);
+    goods += QStringLiteral("G3,又一个\nOLD,重复\n");
+    const ImportResult g = runImport(db(), csv(QStringLiteral("g.csv"), goods),
+                                     ImportOptions{.kind = ImportKind::Goods, .category = QStringLiteral("手机"), .skipRefused = true});
+    EXPECT_EQ(texts(g.refusals), (QStringList{"1102:商品编号不能相同。", "1103:商品编号不能相同。"}));
+    EXPECT_EQ(g.rowsWritten, 1100);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MerchandiseName FROM Merchandise WHERE MerchandiseID = 'G3'")).toString(), QStringLiteral("商品3"));
+
+    const ImportOptions stock{.kind = ImportKind::Stock, .warehouse = QStringLiteral("门市"), .clerk = QStringLiteral("E01"), .skipRefused = true};
+    ASSERT_EQ(runImport(db(), csv(QStringLiteral("held.csv"), QStringLiteral("商品编号,IMEI号,进价\nG1,860000000000001,5\n")), stock).rowsWritten, 1);
+    QString s = QStringLiteral("商品编号,IMEI号,数量,进价\n");
+    for (int i = 0; i < 1000; ++i)
+        s += QStringLiteral("G2,,1,5\n");
+    s += QStringLiteral("G2,860000000000099,,5\nG1,860000000000001,,5\nG1,,1,5\nNONE,,1,5\nG1,860000000000002,,5\n");
+    const ImportResult r = runImport(db(), csv(QStringLiteral("s.csv"), s), stock);
+    EXPECT_EQ(texts(r.refusals), (QStringList{"1002:该商品不能有IMEI号。", "1003:库存中已经有该IMEI号。", "1004:该商品必需有IMEI号。",
+                                              "1005:商品资料中没有该商品编号。"}));
+    EXPECT_EQ(r.rowsWritten, 1001);
+    EXPECT_EQ(sqlvalue::toInt(scalar(QStringLiteral("SELECT count(*) FROM StockDetail WHERE IMEI <> ''"))), 2);
+    EXPECT_EQ(sqlvalue::toInt(scalar(QStringLiteral("SELECT StockAmount FROM StockMaster WHERE MerchandiseID = 'G2'"))), 1000);
+    EXPECT_TRUE(store::CheckBooks(db()).isEmpty());
+}
+
 VELMORA_ON_BOTH_ENGINES(ImportTest);
 
 } // namespace

@@ -419,4 +419,25 @@ TEST_P(SendFixture, PrintsTheBillsHeaderUnderItsOwnNames)
         EXPECT_TRUE(printed.contains(text)) << text.toStdString() << "\n" << printed.toStdString();
 }
 
+// An IMEI typed on a line with a wrong check digit is marked there, not refused.
+TEST_P(SendFixture, ALineWhoseImeiHasAWrongCheckDigitIsMarked)
+{
+    auto w = bill();
+    choose({0, 1, 2});
+    w->addLine();
+    ASSERT_EQ(w->lines()->recordCount(), 3);
+    DataSetModel *m = w->grid()->model();
+    const int column = m->columnOfField(QStringLiteral("IMEI"));
+    ASSERT_GE(column, 0);
+    ASSERT_TRUE(m->setData(m->index(0, column), QStringLiteral("490154203237517"), Qt::EditRole));
+    ASSERT_TRUE(m->setData(m->index(1, column), QStringLiteral("490154203237518"), Qt::EditRole));
+    EXPECT_EQ(m->index(0, column).data(Qt::ToolTipRole).toString(), QStringLiteral("IMEI号的校验位应为8，请核对。"));
+    EXPECT_TRUE(m->index(0, column).data(Qt::BackgroundRole).isValid());
+    for (int r : {1, 2}) // right, and none
+        EXPECT_FALSE(m->index(r, column).data(Qt::ToolTipRole).isValid()) << r;
+    EXPECT_TRUE(app->dialogs.asked.isEmpty());
+    saveWith(*w, {});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SendMaintainDetail WHERE IMEI = '490154203237517'")), 1);
+}
+
 VELMORA_ON_BOTH_ENGINES(SendFixture);

@@ -117,6 +117,30 @@ TEST_P(TicketEntryTest, ANewTicketStoresItsDefaultsAndLeavesTheOtherColumnsAlone
             << c.condition;
 }
 
+// The IMEI box marks a wrong check digit with its reason and the ticket is
+// still taken; only fifteen digits are judged.
+TEST_P(TicketEntryTest, AWrongImeiCheckDigitIsMarkedInTheBoxNotRefused)
+{
+    TFMaintain_add_form f(app->ctx, QString());
+    QLineEdit *box = f.box(QStringLiteral("IMEI"));
+    const QColor plain = box->palette().color(QPalette::Base);
+    struct Case {
+        const char *imei;
+        bool marked;
+    };
+    for (const Case &c : {Case{"490154203237517", true}, Case{" 490154203237518 ", false}, Case{"49015420323751", false},
+                          Case{"4901542032375170", false}, Case{"4901542O3237517", false}, Case{"490154203237517", true}}) {
+        SCOPED_TRACE(c.imei);
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(c.imei));
+        EXPECT_EQ(box->toolTip(), c.marked ? QStringLiteral("IMEI号的校验位应为8，请核对。") : QString());
+        EXPECT_EQ(box->palette().color(QPalette::Base) != plain, c.marked);
+    }
+    fillTicket(f, QStringLiteral("490154203237517"), QStringLiteral("星河 S2"));
+    ASSERT_TRUE(save(f));
+    EXPECT_EQ(value(QStringLiteral("SELECT IMEI FROM Maintain")), QStringLiteral("490154203237517"));
+}
+
 TEST_P(TicketEntryTest, EachTicketCopyPrintsEveryNameItsTemplateUses)
 {
     installReports();

@@ -266,3 +266,30 @@ TEST_F(DBGridTest, ARowSelectGridChoosesTheWholeRow)
     EXPECT_EQ(grid.view()->selectionModel()->selectedIndexes().size(), grid.model()->columnCount());
     EXPECT_EQ(grid.selectedRows(), QList<int>{1});
 }
+
+TEST_F(DBGridTest, AHintedFieldTintsTheCellsItFindsWrongWithTheReason)
+{
+    grid.setFieldHint(QStringLiteral("ClientName"),
+                      [](const QVariant &v) { return v.toString() == QStringLiteral("乙") ? QStringLiteral("不对") : QString(); });
+    auto cell = [&](int row, const char *field) { return grid.model()->index(row, grid.model()->columnOfField(QString::fromLatin1(field))); };
+    EXPECT_EQ(cell(1, "ClientName").data(Qt::ToolTipRole).toString(), QStringLiteral("不对"));
+    EXPECT_EQ(cell(1, "ClientName").data(DataSetModel::HintRole).toString(), QStringLiteral("不对"));
+    EXPECT_TRUE(cell(1, "ClientName").data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(cell(1, "ClientName").data(Qt::ForegroundRole).isValid());
+    for (const QModelIndex &plain : {cell(0, "ClientName"), cell(1, "ClientID"), cell(2, "ClientName")}) {
+        EXPECT_FALSE(plain.data(Qt::ToolTipRole).isValid());
+        EXPECT_FALSE(plain.data(Qt::BackgroundRole).isValid());
+    }
+    // A value changed to one the hint finds wrong is marked at once.
+    ds->first();
+    ds->setValue(QStringLiteral("ClientName"), QStringLiteral("乙"));
+    EXPECT_EQ(cell(0, "ClientName").data(Qt::ToolTipRole).toString(), QStringLiteral("不对"));
+    ds->cancel();
+    // The hint stays with the grid when it is given another data set.
+    DataSet other(&app->db());
+    other.setSql(QStringLiteral("SELECT ClientName FROM Client WHERE ClientID = 'B'"));
+    other.open();
+    grid.setDataSet(&other);
+    EXPECT_EQ(cell(0, "ClientName").data(Qt::ToolTipRole).toString(), QStringLiteral("不对"));
+    grid.setDataSet(ds.get());
+}
