@@ -7,6 +7,8 @@
 #include "helpers.h"
 #include "keys.h"
 #include "record_rules.h"
+#include "report_panel.h"
+#include "report_sql.h"
 #include "tfdata.h"
 
 #include <QKeyEvent>
@@ -56,10 +58,9 @@ TFSetup_commodity::TFSetup_commodity(AppContext &app, QWidget *parent)
     setSide(tree_);
     connect(tree_, &LevelTree::codeChanged, this, &TFSetup_commodity::listCategory);
 
-    search_ = addSearchBar();
-    search_->addText(QStringLiteral("商品编号："));
-    search_->addText(QStringLiteral("商品名称："));
-    connect(search_, &SearchBar::findClicked, this, &TFSetup_commodity::find);
+    search_ = addListSearch(*this, {{.key = QStringLiteral("id"), .caption = QStringLiteral("商品编号："), .column = QStringLiteral("MerchandiseID")},
+                                    {.key = QStringLiteral("name"), .caption = QStringLiteral("商品名称："), .column = QStringLiteral("MerchandiseName")}});
+    connect(search_->runButton, &QPushButton::clicked, this, &TFSetup_commodity::find);
 
     requery(*ADOMerchandise, kSelect + QStringLiteral(" WHERE MerchandiseTypeID = :t") + kOrder, {{QStringLiteral("t"), QStringLiteral("")}});
     grid_ = addGrid(QStringLiteral("DBGridEh1"), ADOMerchandise);
@@ -94,8 +95,8 @@ TFSetup_commodity::TFSetup_commodity(AppContext &app, QWidget *parent)
     keys()->bindDelete([this] { deleteGoods(); });
     // Delete presses 删除 in the search boxes too (the shared keys leave it to
     // the text there); the question comes first.
-    for (int i = 0; i < 2; ++i)
-        search_->edit(i)->installEventFilter(this);
+    for (const ReportPanel::FilterWidgets &w : search_->widgets)
+        w.edit->installEventFilter(this);
 
     tree_->build();
 }
@@ -109,7 +110,7 @@ TFSetup_commodity::~TFSetup_commodity()
 
 bool TFSetup_commodity::eventFilter(QObject *watched, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress && search_ && (watched == search_->edit(0) || watched == search_->edit(1))) {
+    if (e->type() == QEvent::KeyPress && search_ && (watched == search_->widgets.at(0).edit || watched == search_->widgets.at(1).edit)) {
         const auto *key = static_cast<QKeyEvent *>(e);
         // Without the right to delete the key stays the box's own.
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && DeleteButton->isEnabled()) {
@@ -175,12 +176,10 @@ void TFSetup_commodity::deleteGoods()
 
 void TFSetup_commodity::find()
 {
-    Conditions c(ADOMerchandise->database()->engine());
-    if (search_->ticked(0))
-        c.contains(QStringLiteral("MerchandiseID"), search_->text(0));
-    if (search_->ticked(1))
-        c.contains(QStringLiteral("MerchandiseName"), search_->text(1));
-    requery(*ADOMerchandise, kSelect + c.where() + kOrder, c.params(), true);
+    Database &db = *ADOMerchandise->database();
+    SqlParams p(db.engine());
+    const QString where = filterWhere(db, search_->defs(), search_->values(), p);
+    requery(*ADOMerchandise, kSelect + where + kOrder, p.params(), true);
 }
 
 void TFSetup_commodity::printList() { print(QStringLiteral("Setup_commodity"), *ADOMerchandise); }

@@ -2,6 +2,8 @@
 // 商品资料: the category tree and the goods of the chosen category.
 #include "list_window.h"
 
+class ReportPanel;
+
 class QPushButton;
 
 class TFSetup_commodity : public ListWindow {
@@ -13,7 +15,7 @@ public:
     LevelTree *tree() const { return tree_; }
     DataSet *goods() const { return ADOMerchandise; }
     DBGrid *grid() const { return grid_; }
-    SearchBar *search() const { return search_; }
+    ReportPanel *search() const { return search_; }
     QPushButton *DeleteButton, *AddButton, *EditButton, *PrintButton, *ExportButton;
 
     void addGoods();
@@ -33,7 +35,7 @@ private:
     DataSet *ADOMerchandise;
     LevelTree *tree_;
     DBGrid *grid_;
-    SearchBar *search_ = nullptr;
+    ReportPanel *search_ = nullptr;
 };
 
 // One goods row of the catalogue; 确定 on a new row starts the next one.

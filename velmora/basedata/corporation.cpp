@@ -5,6 +5,8 @@
 #include "dbgrid.h"
 #include "dialogs.h"
 #include "keys.h"
+#include "report_panel.h"
+#include "report_sql.h"
 #include "record_rules.h"
 #include "tfdata.h"
 
@@ -55,10 +57,9 @@ TFSetup_corporation::TFSetup_corporation(AppContext &app, QWidget *parent)
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *cur) { selectKind(cur ? tree_->indexOfTopLevelItem(cur) : -1); });
 
-    search_ = addSearchBar();
-    search_->addText(QStringLiteral("单位编号："));
-    search_->addText(QStringLiteral("单位名称："));
-    connect(search_, &SearchBar::findClicked, this, &TFSetup_corporation::find);
+    search_ = addListSearch(*this, {{.key = QStringLiteral("id"), .caption = QStringLiteral("单位编号："), .column = QStringLiteral("ClientID")},
+                                    {.key = QStringLiteral("name"), .caption = QStringLiteral("单位名称："), .column = QStringLiteral("ClientName")}});
+    connect(search_->runButton, &QPushButton::clicked, this, &TFSetup_corporation::find);
 
     requery(*Client, kSelect + kOrder, {});
     grid_ = addGrid(QStringLiteral("DBGridEh1"), Client);
@@ -150,12 +151,10 @@ void TFSetup_corporation::deleteClient()
 
 void TFSetup_corporation::find()
 {
-    Conditions c(Client->database()->engine());
-    if (search_->ticked(0))
-        c.contains(QStringLiteral("ClientID"), search_->text(0));
-    if (search_->ticked(1))
-        c.contains(QStringLiteral("ClientName"), search_->text(1));
-    requery(*Client, kSelect + c.where() + kOrder, c.params(), true);
+    Database &db = *Client->database();
+    SqlParams p(db.engine());
+    const QString where = filterWhere(db, search_->defs(), search_->values(), p);
+    requery(*Client, kSelect + where + kOrder, p.params(), true);
 }
 
 // ---- partner dialog -------------------------------------------------------------------

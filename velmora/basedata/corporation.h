@@ -2,6 +2,8 @@
 // 往来单位: suppliers, customers and other partners.
 #include "list_window.h"
 
+class ReportPanel;
+
 class QPushButton;
 
 class TFSetup_corporation : public ListWindow {
@@ -16,7 +18,7 @@ public:
     QTreeWidget *tree() const { return tree_; }
     DataSet *clients() const { return Client; }
     DBGrid *grid() const { return grid_; }
-    SearchBar *search() const { return search_; }
+    ReportPanel *search() const { return search_; }
     QString kind() const { return kind_; }
     QPushButton *DeleteButton, *EditButton, *AddButton, *PrintButton, *ExportButton;
 
@@ -32,7 +34,7 @@ private:
     DataSet *Client;
     QTreeWidget *tree_;
     DBGrid *grid_;
-    SearchBar *search_;
+    ReportPanel *search_;
     QString kind_;
 };
 

@@ -7,6 +7,8 @@
 #include "helpers.h"
 #include "keys.h"
 #include "record_rules.h"
+#include "report_panel.h"
+#include "report_sql.h"
 #include "tfdata.h"
 
 #include <QComboBox>
@@ -16,6 +18,18 @@ namespace {
 const QString kSelect = QStringLiteral("SELECT CK.*, Af.AffairName FROM Clerk CK LEFT JOIN Affair Af ON CK.AffairID = Af.AffairID");
 const QString kOrder = QStringLiteral(" ORDER BY CK.ClerkID");
 const QString kSaveFailed = QStringLiteral("网络故障或者该信息正被其它表单使用，不能修改。");
+
+// A department or duty by its name; a name nobody has adds no condition.
+ReportFilterDef named(const QString &key, const QString &caption, const QString &column, const QString &fillSql,
+                      const QString &idOf)
+{
+    return {.key = key, .caption = caption, .kind = ReportFilterDef::Choice, .column = column, .fillSql = fillSql,
+            .typed = true,
+            .sql = [idOf](Database *db, const QString &on, const ReportFilterValue &v, SqlParams &p) {
+                const QVariant id = db->scalar(idOf, {{QStringLiteral("n"), v.text}});
+                return id.isValid() ? on + QStringLiteral(" = ") + p.bind(id) : QString();
+            }};
+}
 
 QStringList column(Database &db, const QString &sql)
 {
@@ -68,13 +82,22 @@ TFSetup_manpower::TFSetup_manpower(AppContext &app, QWidget *parent)
     connect(tree_, &LevelTree::codeChanged, this, &TFSetup_manpower::listDepartment);
     connect(tree_, &LevelTree::edited, this, &TFSetup_manpower::fillChoices);
 
-    search_ = addSearchBar();
-    search_->addText(QStringLiteral("员工代号："));
-    search_->addText(QStringLiteral("员工姓名："));
-    search_->addChoice(QStringLiteral("性别："), {QStringLiteral("男"), QStringLiteral("女")});
-    search_->addChoice(QStringLiteral("部门："), {}, true);
-    search_->addChoice(QStringLiteral("职务："), {}, true);
-    connect(search_, &SearchBar::findClicked, this, &TFSetup_manpower::find);
+    search_ = addListSearch(
+        *this,
+        {{.key = QStringLiteral("id"), .caption = QStringLiteral("员工代号："), .column = QStringLiteral("CK.ClerkID")},
+         {.key = QStringLiteral("name"), .caption = QStringLiteral("员工姓名："), .column = QStringLiteral("CK.ClerkName")},
+         {.key = QStringLiteral("sex"), .caption = QStringLiteral("性别："), .kind = ReportFilterDef::Choice,
+          .column = QStringLiteral("CK.Sex"), .options = {QStringLiteral("男"), QStringLiteral("女")}},
+         named(QStringLiteral("depart"), QStringLiteral("部门："), QStringLiteral("CK.DepartID"),
+               QStringLiteral("SELECT DepartName FROM CompanyConstruction ORDER BY DepartID"),
+               QStringLiteral("SELECT DepartID FROM CompanyConstruction WHERE DepartName = :n")),
+         named(QStringLiteral("duty"), QStringLiteral("职务："), QStringLiteral("CK.AffairID"),
+               QStringLiteral("SELECT AffairName FROM Affair ORDER BY AffairID"),
+               QStringLiteral("SELECT AffairID FROM Affair WHERE AffairName = :n"))});
+    // The typed boxes start empty.
+    for (const char *key : {"depart", "duty"})
+        search_->filter(QString::fromLatin1(key))->combo->setEditText(QString());
+    connect(search_->runButton, &QPushButton::clicked, this, &TFSetup_manpower::find);
 
     requery(*Clerk, kSelect + kOrder, {});
     grid_ = addGrid(QStringLiteral("DBGridEh1"), Clerk);
@@ -120,9 +143,8 @@ TFSetup_manpower::~TFSetup_manpower()
 void TFSetup_manpower::fillChoices()
 {
     Database &db = app().data.ADOConnection1;
-    search_->setItems(3, column(db, QStringLiteral("SELECT DepartName FROM CompanyConstruction ORDER BY DepartID")));
+    search_->refill();
     const QStringList duties = column(db, QStringLiteral("SELECT AffairName FROM Affair ORDER BY AffairID"));
-    search_->setItems(4, duties);
     grid_->setPickList(QStringLiteral("AffairName"), duties);
 }
 
@@ -182,27 +204,9 @@ void TFSetup_manpower::deleteClerk()
 void TFSetup_manpower::find()
 {
     Database &db = app().data.ADOConnection1;
-    Conditions c(db.engine());
-    if (search_->ticked(0))
-        c.contains(QStringLiteral("CK.ClerkID"), search_->text(0));
-    if (search_->ticked(1))
-        c.contains(QStringLiteral("CK.ClerkName"), search_->text(1));
-    if (search_->ticked(2))
-        c.equals(QStringLiteral("CK.Sex"), search_->text(2));
-    // An unknown department or duty adds no condition.
-    if (search_->ticked(3)) {
-        const QVariant id = db.scalar(QStringLiteral("SELECT DepartID FROM CompanyConstruction WHERE DepartName = :n"),
-                                      {{QStringLiteral("n"), search_->text(3)}});
-        if (id.isValid())
-            c.equals(QStringLiteral("CK.DepartID"), id);
-    }
-    if (search_->ticked(4)) {
-        const QVariant id = db.scalar(QStringLiteral("SELECT AffairID FROM Affair WHERE AffairName = :n"),
-                                      {{QStringLiteral("n"), search_->text(4)}});
-        if (id.isValid())
-            c.equals(QStringLiteral("CK.AffairID"), id);
-    }
-    requery(*Clerk, kSelect + c.where() + kOrder, c.params(), true);
+    SqlParams p(db.engine());
+    const QString where = filterWhere(db, search_->defs(), search_->values(), p);
+    requery(*Clerk, kSelect + where + kOrder, p.params(), true);
 }
 
 // ---- staff form -----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "list_window.h"
 
 class QPushButton;
+class ReportPanel;
 
 class TFSetup_manpower : public ListWindow {
     Q_OBJECT
@@ -13,7 +14,7 @@ public:
     LevelTree *tree() const { return tree_; }
     DataSet *staff() const { return Clerk; }
     DBGrid *grid() const { return grid_; }
-    SearchBar *search() const { return search_; }
+    ReportPanel *search() const { return search_; }
     QPushButton *EditButton, *DeleteButton, *AddButton, *PrintButton, *ExportButton;
 
     void addClerk();   // a new row and the staff form
@@ -30,7 +31,7 @@ private:
     DataSet *Clerk;
     LevelTree *tree_;
     DBGrid *grid_;
-    SearchBar *search_;
+    ReportPanel *search_;
 };
 
 // Every field of one clerk, the password and the duty (by name) included.

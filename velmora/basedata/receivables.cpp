@@ -7,6 +7,8 @@
 #include "dbgrid.h"
 #include "dialogs.h"
 #include "keys.h"
+#include "report_panel.h"
+#include "report_sql.h"
 #include "tfdata.h"
 
 #include <QPushButton>
@@ -24,10 +26,9 @@ TFSetup_receivables_deal::TFSetup_receivables_deal(AppContext &app, QWidget *par
     Client->setUpdateTable(QStringLiteral("Client"), {QStringLiteral("ClientID")});
     addLineNumbers(*Client);
 
-    search_ = addSearchBar();
-    search_->addText(QStringLiteral("单位编号："));
-    search_->addText(QStringLiteral("单位名称："));
-    connect(search_, &SearchBar::findClicked, this, &TFSetup_receivables_deal::find);
+    search_ = addListSearch(*this, {{.key = QStringLiteral("id"), .caption = QStringLiteral("单位编号："), .column = QStringLiteral("ClientID")},
+                                    {.key = QStringLiteral("name"), .caption = QStringLiteral("单位名称："), .column = QStringLiteral("ClientName")}});
+    connect(search_->runButton, &QPushButton::clicked, this, &TFSetup_receivables_deal::find);
 
     requery(*Client, kSelect + kOrder, {});
     // Balances change only through 期初, which checks the bills first.
@@ -87,12 +88,10 @@ void TFSetup_receivables_deal::opening()
 
 void TFSetup_receivables_deal::find()
 {
-    Conditions c(Client->database()->engine());
-    if (search_->ticked(0))
-        c.contains(QStringLiteral("ClientID"), search_->text(0));
-    if (search_->ticked(1))
-        c.contains(QStringLiteral("ClientName"), search_->text(1));
-    requery(*Client, kSelect + c.where() + kOrder, c.params(), true);
+    Database &db = *Client->database();
+    SqlParams p(db.engine());
+    const QString where = filterWhere(db, search_->defs(), search_->values(), p);
+    requery(*Client, kSelect + where + kOrder, p.params(), true);
 }
 
 // ---- opening balance dialog ----------------------------------------------------------------

@@ -3,6 +3,8 @@
 // bill names it.
 #include "list_window.h"
 
+class ReportPanel;
+
 class QPushButton;
 
 class TFSetup_receivables_deal : public ListWindow {
@@ -11,7 +13,7 @@ public:
     explicit TFSetup_receivables_deal(AppContext &app, QWidget *parent = nullptr);
     DataSet *clients() const { return Client; }
     DBGrid *grid() const { return grid_; }
-    SearchBar *search() const { return search_; }
+    ReportPanel *search() const { return search_; }
     QPushButton *OpeningButton;
 
     void opening(); // 期初
@@ -22,7 +24,7 @@ public:
 private:
     DataSet *Client;
     DBGrid *grid_;
-    SearchBar *search_;
+    ReportPanel *search_;
 };
 
 class TFSetup_add_receivables_deal : public RecordDialog {

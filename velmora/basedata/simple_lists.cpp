@@ -6,7 +6,11 @@
 #include "dbgrid.h"
 #include "dialogs.h"
 #include "keys.h"
+#include "report_panel.h"
+#include "report_sql.h"
 #include "tfdata.h"
+
+#include <QPushButton>
 
 namespace {
 const QString kSaveFailed = QStringLiteral("保存失败，请检查。");
@@ -125,9 +129,8 @@ TFSetup_earning_payout::TFSetup_earning_payout(AppContext &app, QWidget *parent)
         if (cur)
             selectKind(tree_->indexOfTopLevelItem(cur) == 0 ? 0 : 1);
     });
-    search_ = addSearchBar();
-    search_->addText(QStringLiteral("项目名称："));
-    connect(search_, &SearchBar::findClicked, this, &TFSetup_earning_payout::find);
+    search_ = addListSearch(*this, {{.key = QStringLiteral("name"), .caption = QStringLiteral("项目名称："), .column = QStringLiteral("ItemName")}});
+    connect(search_->runButton, &QPushButton::clicked, this, &TFSetup_earning_payout::find);
     keys()->bindCtrl(Qt::Key_F, [this] { find(); });
 
     selectKind(1); // expense items until a node is chosen
@@ -152,8 +155,8 @@ void TFSetup_earning_payout::selectKind(int kind)
 
 void TFSetup_earning_payout::find()
 {
-    Conditions c(CostItem->database()->engine());
-    if (search_->ticked(0))
-        c.contains(QStringLiteral("ItemName"), search_->text(0));
-    requery(*CostItem, QStringLiteral("SELECT * FROM CostItem") + c.where() + QStringLiteral(" ORDER BY ItemID"), c.params(), true);
+    Database &db = *CostItem->database();
+    SqlParams p(db.engine());
+    const QString where = filterWhere(db, search_->defs(), search_->values(), p);
+    requery(*CostItem, QStringLiteral("SELECT * FROM CostItem") + where + QStringLiteral(" ORDER BY ItemID"), p.params(), true);
 }

@@ -4,6 +4,8 @@
 // expense items.
 #include "list_window.h"
 
+class ReportPanel;
+
 class TFStorehouse : public ListWindow {
     Q_OBJECT
 public:
@@ -53,7 +55,7 @@ public:
     DataSet *items() const { return CostItem; }
     DBGrid *grid() const { return grid_; }
     QTreeWidget *tree() const { return tree_; }
-    SearchBar *search() const { return search_; }
+    ReportPanel *search() const { return search_; }
     int kind() const { return kind_; }
     void find();
 
@@ -62,6 +64,6 @@ private:
     DataSet *CostItem;
     DBGrid *grid_;
     QTreeWidget *tree_;
-    SearchBar *search_;
+    ReportPanel *search_;
     int kind_ = 1;
 };

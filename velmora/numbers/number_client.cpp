@@ -1,21 +1,19 @@
 #include "number_client.h"
 
 #include "app_context.h"
-#include "contains.h"
 #include "dataset.h"
-#include "date_range.h"
 #include "dbgrid.h"
 #include "dialogs.h"
 #include "guard.h"
 #include "helpers.h"
 #include "keys.h"
-#include "number_type.h"
 #include "pickers_common.h"
+#include "report_panel.h"
+#include "report_sql.h"
 #include "tfdata.h"
 #include "widgets.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,24 +27,11 @@ namespace {
 const QStringList kCustomer{QStringLiteral("BuyerName"), QStringLiteral("IDCard"), QStringLiteral("Phone"),
                             QStringLiteral("Address"), QStringLiteral("Mail")};
 
-// Refills the type list whenever the box is entered (types may have been added).
-class TypeRefill : public QObject {
-public:
-    TypeRefill(TFData &data, QComboBox *box) : QObject(box), data_(data), box_(box) { box->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) {
-            const QString keep = box_->currentText();
-            FillNumberTypeList(data_, box_);
-            box_->setCurrentText(keep);
-        }
-        return false;
-    }
-
-private:
-    TFData &data_;
-    QComboBox *box_;
-};
+ReportFilterDef text(const char *key, const char *caption, const char *column)
+{
+    return {.key = QString::fromLatin1(key), .caption = QString::fromUtf8(caption), .column = QString::fromLatin1(column),
+            .trim = true};
+}
 
 } // namespace
 
@@ -57,14 +42,21 @@ TFNumber_operation_client::TFNumber_operation_client(AppContext &app, QWidget *p
     query_->setObjectName(QStringLiteral("ADOQuery1"));
     query_->setUpdateTable(QStringLiteral("Buyer"), {QStringLiteral("BuyerID")}, kCustomer);
     query_->setBatchMode(true);
-    search_ = addSearchBar();
-    search_->addDateRange(QStringLiteral("日期："));
-    search_->addChoice(QStringLiteral("类型："), {}, false);
-    for (const char *label : {"顾客名称：", "号码：", "身份证号：", "卡号：", "业务员："})
-        search_->addText(QString::fromUtf8(label));
-    new TypeRefill(app.data, search_->combo(Type));
-    FillNumberTypeList(app.data, search_->combo(Type));
-    connect(search_, &SearchBar::findClicked, this, [this] { guard::run(this->app().dialogs, this, [this] { find(); }); });
+    search_ = addListSearch(
+        *this,
+        {{.key = QStringLiteral("dates"), .caption = QStringLiteral("日期："), .kind = ReportFilterDef::Dates,
+          .column = QStringLiteral("BuyDate")},
+         // Types may be added while the window is open: the list is read again on entry.
+         {.key = QStringLiteral("type"), .caption = QStringLiteral("类型："), .kind = ReportFilterDef::Choice,
+          .column = QStringLiteral("NumberType"),
+          .fillSql = QStringLiteral("Select NumberType From NumberType order by NumberType"), .refillOnEntry = true,
+          .sql = [](Database *, const QString &column, const ReportFilterValue &v, SqlParams &p) {
+              return v.text.isEmpty() ? QString() : column + QStringLiteral(" = ") + p.bind(v.text);
+          }},
+         text("buyer", "顾客名称：", "BuyerName"), text("number", "号码：", "Number"), text("idCard", "身份证号：", "IDCard"),
+         text("sn", "卡号：", "SN"), text("clerk", "业务员：", "ClerkName")});
+    connect(search_->runButton, &QPushButton::clicked, this,
+            [this] { guard::run(this->app().dialogs, this, [this] { find(); }); });
 
     addLineNumbers(*query_);
     // Opening lists every sold number with a customer; 查找 narrows it.
@@ -96,35 +88,11 @@ TFNumber_operation_client::TFNumber_operation_client(AppContext &app, QWidget *p
 
 void TFNumber_operation_client::find()
 {
-    QStringList parts;
-    Params params;
-    auto bind = [&](const QString &sqlPart, const QVariant &value) {
-        const QString name = QStringLiteral("p%1").arg(params.size());
-        parts << sqlPart.arg(QLatin1Char(':') + name);
-        params.append({name, value});
-    };
-    if (search_->ticked(Dates)) {
-        // Whole days: the last day up to its end.
-        const DateRangeEntry *d = search_->dates(Dates);
-        bind(QStringLiteral("BuyDate >= %1"), QDateTime(d->from(), QTime(0, 0)));
-        bind(QStringLiteral("BuyDate < %1"), QDateTime(d->to().addDays(1), QTime(0, 0)));
-    }
-    if (search_->ticked(Type) && !search_->text(Type).isEmpty())
-        bind(QStringLiteral("NumberType = %1"), search_->text(Type));
-    const struct {
-        Entry entry;
-        const char *column;
-    } texts[] = {{BuyerName, "BuyerName"}, {Number, "Number"}, {IDCard, "IDCard"}, {SN, "SN"}, {ClerkName, "ClerkName"}};
-    for (const auto &t : texts)
-        if (search_->ticked(t.entry) && !search_->text(t.entry).trimmed().isEmpty()) {
-            const ContainsMatch m(query_->database()->engine(), QLatin1String(t.column),
-                                  search_->text(t.entry).trimmed());
-            bind(m.condition(QStringLiteral("%1")), m.pattern());
-        }
-    QString sql = QStringLiteral("select * from hmkhzl_view");
-    if (!parts.isEmpty())
-        sql += QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
-    requery(*query_, sql + QStringLiteral(" order by OrderID, RecordID"), params);
+    Database &db = *query_->database();
+    SqlParams p(db.engine());
+    const QString where = filterWhere(db, search_->defs(), search_->values(), p);
+    requery(*query_, QStringLiteral("select * from hmkhzl_view") + where + QStringLiteral(" order by OrderID, RecordID"),
+            p.params());
     if (query_->isEmpty())
         app().dialogs.inform(this, QStringLiteral("没有符合条件的记录。"));
 }

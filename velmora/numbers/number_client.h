@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QLabel;
+class ReportPanel;
 
 class TFNumber_operation_client : public ListWindow {
     Q_OBJECT
@@ -13,10 +14,8 @@ public:
     explicit TFNumber_operation_client(AppContext &app, QWidget *parent = nullptr);
     DataSet *clients() const { return query_; }
     DBGrid *grid() const { return grid_; }
-    SearchBar *search() const { return search_; }
-
-    // The search bar's entries, in order.
-    enum Entry { Dates, Type, BuyerName, Number, IDCard, SN, ClerkName };
+    // Its filters: dates, type, buyer, number, idCard, sn, clerk.
+    ReportPanel *search() const { return search_; }
 
     void find();
     // 保存: each edited row's customer written to Buyer by its BuyerID.
@@ -27,7 +26,7 @@ public:
 private:
     DataSet *query_;
     DBGrid *grid_;
-    SearchBar *search_;
+    ReportPanel *search_;
 };
 
 // 单据资料: a saved number sale, read-only.

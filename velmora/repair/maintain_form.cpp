@@ -2,13 +2,13 @@
 
 #include "app_context.h"
 #include "dataset.h"
-#include "date_range.h"
 #include "dbgrid.h"
 #include "dialogs.h"
 #include "guard.h"
 #include "keys.h"
 #include "maintain_add_form.h"
 #include "maintain_history.h"
+#include "report_panel.h"
 #include "report_sql.h"
 #include "select_goods.h"
 #include "tfdata.h"
@@ -55,42 +55,62 @@ TFMaintain_form::TFMaintain_form(AppContext &app, QWidget *parent)
         d.setValueAt(row, at[SfbxText], warrantyText(d.valueAt(row, at[Sfbx])));
     };
 
-    search_ = addSearchBar();
-    search_->addText(QStringLiteral("维修单号："));
-    search_->addDateRange(QStringLiteral("送修日期："));
-    search_->addText(QStringLiteral("IMEI号："));
-    search_->addChoice(QStringLiteral("结单状态："), {QStringLiteral("未结"), QStringLiteral("已结")});
-    search_->newRow(); // seven conditions do not fit one row of a common screen
-    QStringList names;
-    const RowSet goods = app.data.ADOConnection1.query(
-        QStringLiteral("SELECT MerchandiseName FROM Merchandise ORDER BY MerchandiseName"));
-    for (int i = 0; i < goods.size(); ++i)
-        names << sqlvalue::toString(goods.value(i, 0));
-    search_->addChoice(QStringLiteral("手机型号："), names, true);
-    search_->addText(QStringLiteral("顾客姓名："));
-    search_->addChoice(QStringLiteral("是否保修："),
-                       {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("检测")});
-    search_->edit(OrderBox)->setObjectName(QStringLiteral("Enumber"));
-    search_->edit(ImeiBox)->setObjectName(QStringLiteral("S_storage"));
-    search_->combo(ModelBox)->setObjectName(QStringLiteral("Edit1"));
-    search_->edit(BuyerBox)->setObjectName(QStringLiteral("Edit2"));
-    const QDate today = app.clock.now().date();
-    search_->dates(DateBox)->setDates(today, today);
-    search_->combo(ModelBox)->setCurrentText(QString());
+    using F = ReportFilterDef;
+    const auto text = [](const char *key, const char *caption, const char *column) {
+        return F{.key = QString::fromLatin1(key), .caption = QString::fromUtf8(caption),
+                 .column = QString::fromLatin1(column), .trim = true};
+    };
+    const QStringList warranty{QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("检测")};
+    search_ = addListSearch(
+        *this,
+        {text("number", "维修单号：", "OrderID"),
+         {.key = QStringLiteral("dates"), .caption = QStringLiteral("送修日期："), .kind = F::Dates,
+          .column = QStringLiteral("MaintainDate")},
+         text("imei", "IMEI号：", "IMEI"),
+         // 已结 is stored as 0.
+         {.key = QStringLiteral("state"), .caption = QStringLiteral("结单状态："), .kind = F::Choice,
+          .column = QStringLiteral("States"), .options = {QStringLiteral("未结"), QStringLiteral("已结")},
+          .sql = [](Database *, const QString &column, const ReportFilterValue &v, SqlParams &p) {
+              return column + QStringLiteral(" = ") + p.bind(v.text == QStringLiteral("已结") ? 0 : 1);
+          }},
+         // A model by its name; a name no goods has, as typed.
+         {.key = QStringLiteral("model"), .caption = QStringLiteral("手机型号："), .kind = F::Choice,
+          .column = QStringLiteral("MerchandiseID"),
+          .fillSql = QStringLiteral("SELECT MerchandiseName FROM Merchandise ORDER BY MerchandiseName"), .trim = true,
+          .typed = true,
+          .sql = [](Database *db, const QString &column, const ReportFilterValue &v, SqlParams &p) {
+              const QString typed = v.text.trimmed();
+              const QVariant id = db->scalar(QStringLiteral("SELECT MerchandiseID FROM Merchandise WHERE "
+                                                            "MerchandiseName = :n ORDER BY MerchandiseID"),
+                                             {{QStringLiteral("n"), typed}});
+              return column + QStringLiteral(" = ") + p.bind(id.isValid() ? sqlvalue::toString(id) : typed);
+          }},
+         text("buyer", "顾客姓名：", "BuyerID"),
+         {.key = QStringLiteral("warranty"), .caption = QStringLiteral("是否保修："), .kind = F::Choice,
+          .column = QStringLiteral("SFBX"), .options = warranty,
+          .sql = [warranty](Database *, const QString &column, const ReportFilterValue &v, SqlParams &p) {
+              return column + QStringLiteral(" = ") + p.bind(std::max(0, int(warranty.indexOf(v.text))));
+          }}},
+        {QStringLiteral("model")}); // seven conditions do not fit one line of a common screen
+    search_->filter(u"number")->edit->setObjectName(QStringLiteral("Enumber"));
+    search_->filter(u"imei")->edit->setObjectName(QStringLiteral("S_storage"));
+    QComboBox *model = search_->filter(u"model")->combo;
+    model->setObjectName(QStringLiteral("Edit1"));
+    search_->filter(u"buyer")->edit->setObjectName(QStringLiteral("Edit2"));
+    model->setCurrentText(QString());
     // 选择 beside the model box puts the chosen goods' name into it.
     QPushButton *pick = makeButton(search_, QStringLiteral("SelectButton"), QStringLiteral("选择"));
-    search_->insertAfter(search_->combo(ModelBox), pick);
+    search_->insertAfter(model, pick);
     // Every command reads the server: a failure is told and the window stays as it was.
     const auto guarded = [this](std::function<void()> work) {
         return guard::slot(this->app().dialogs, this, std::move(work));
     };
-    connect(pick, &QPushButton::clicked, this, guarded([this] {
+    connect(pick, &QPushButton::clicked, this, guarded([this, model] {
                 if (PickGoods(this->app(), this))
-                    search_->combo(ModelBox)->setCurrentText(this->app().vars.SelMerchandiseName);
+                    model->setCurrentText(this->app().vars.SelMerchandiseName);
             }));
-    connect(search_->combo(ModelBox)->lineEdit(), &QLineEdit::editingFinished, this,
-            guarded([this] { normaliseModel(); }));
-    connect(search_, &SearchBar::findClicked, this, guarded([this] { find(); }));
+    connect(model->lineEdit(), &QLineEdit::editingFinished, this, guarded([this] { normaliseModel(); }));
+    connect(search_->runButton, &QPushButton::clicked, this, guarded([this] { find(); }));
 
     DBGrid1 = addGrid(QStringLiteral("DBGrid1"), ADOQuery2, false);
     Params params;
@@ -127,8 +147,8 @@ TFMaintain_form::TFMaintain_form(AppContext &app, QWidget *parent)
     keys()->bindDelete(guarded([this] { remove(); }));
     // Delete asks to delete the ticket even while typing in a search box (the
     // shared keys leave it to the text there).
-    for (QLineEdit *box : {search_->edit(OrderBox), search_->edit(ImeiBox), search_->edit(BuyerBox),
-                           search_->combo(ModelBox)->lineEdit()})
+    for (QLineEdit *box : {search_->filter(u"number")->edit, search_->filter(u"imei")->edit,
+                           search_->filter(u"buyer")->edit, model->lineEdit()})
         box->installEventFilter(this);
 }
 
@@ -153,35 +173,11 @@ TFMaintain_form::~TFMaintain_form()
 
 QString TFMaintain_form::condition(Params &params) const
 {
-    SqlParams p(app().data.ADOConnection1.engine());
-    QStringList parts;
-    const auto ticked = [this](Box b) { return search_->ticked(b); };
-    const auto typed = [this](Box b) { return search_->text(b).trimmed(); };
-    if (ticked(OrderBox))
-        parts << containsSql(QStringLiteral("OrderID"), typed(OrderBox), p);
-    if (ticked(DateBox))
-        parts << dateRangeSql(QStringLiteral("MaintainDate"), search_->dates(DateBox)->from(),
-                              search_->dates(DateBox)->to(), p);
-    if (ticked(ImeiBox))
-        parts << containsSql(QStringLiteral("IMEI"), typed(ImeiBox), p);
-    if (ticked(StateBox)) // 已结 is stored as 0
-        parts << QStringLiteral("States = %1")
-                     .arg(p.bind(search_->combo(StateBox)->currentIndex() == 1 ? 0 : 1));
-    if (ticked(ModelBox)) {
-        const QVariant id = app().data.ADOConnection1.scalar(
-            QStringLiteral(
-                "SELECT MerchandiseID FROM Merchandise WHERE MerchandiseName = :n ORDER BY MerchandiseID"),
-            {{QStringLiteral("n"), typed(ModelBox)}});
-        parts << QStringLiteral("MerchandiseID = %1")
-                     .arg(p.bind(id.isValid() ? sqlvalue::toString(id) : typed(ModelBox)));
-    }
-    if (ticked(BuyerBox))
-        parts << containsSql(QStringLiteral("BuyerID"), typed(BuyerBox), p);
-    if (ticked(WarrantyBox))
-        parts << QStringLiteral("SFBX = %1")
-                     .arg(p.bind(std::max(0, search_->combo(WarrantyBox)->currentIndex())));
+    Database &db = app().data.ADOConnection1;
+    SqlParams p(db.engine());
+    const QString where = filterWhere(db, search_->defs(), search_->values(), p);
     params = p.params();
-    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" and "));
+    return where;
 }
 
 bool TFMaintain_form::find()
@@ -194,7 +190,7 @@ bool TFMaintain_form::find()
 
 void TFMaintain_form::normaliseModel()
 {
-    QComboBox *box = search_->combo(ModelBox);
+    QComboBox *box = search_->filter(u"model")->combo;
     const QString typed = box->currentText();
     if (typed.isEmpty())
         return;

@@ -5,6 +5,7 @@
 class DataSet;
 class DBGrid;
 class QPushButton;
+class ReportPanel;
 class TFMaintain_add_form;
 
 class TFMaintain_form : public ListWindow {
@@ -13,9 +14,8 @@ public:
     explicit TFMaintain_form(AppContext &app, QWidget *parent = nullptr);
     ~TFMaintain_form() override;
 
-    // The search boxes, in their order on the bar.
-    enum Box { OrderBox, DateBox, ImeiBox, StateBox, ModelBox, BuyerBox, WarrantyBox };
-    SearchBar *search() const { return search_; }
+    // Its filters: number, dates, imei, state, model, buyer, warranty.
+    ReportPanel *search() const { return search_; }
     DataSet *ADOQuery2;
     DBGrid *DBGrid1;
     QPushButton *EditButton, *AddButton, *DeleteButton, *ExportButton, *PrintButton;
@@ -35,7 +35,7 @@ protected:
 
 private:
     void runTicket(TFMaintain_add_form &form);
-    SearchBar *search_;
+    ReportPanel *search_;
     QString lastSql_;
     Params lastParams_;
 };

@@ -2,17 +2,16 @@
 
 #include "app_context.h"
 #include "dataset.h"
-#include "date_range.h"
 #include "dbgrid.h"
 #include "dialogs.h"
 #include "guard.h"
 #include "keys.h"
+#include "report_panel.h"
 #include "report_sql.h"
 #include "send_bill.h"
 #include "tfdata.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,38 +30,42 @@ TFMaintain_stat_return::TFMaintain_stat_return(AppContext &app, QWidget *parent)
     ADOQuery1->setReadOnly(true);
     addLineNumbers(*ADOQuery1);
 
-    // The bar added last shows on top.
-    searchMore = addSearchBar();
-    searchMore->addChoice(QStringLiteral("保修状态："),
-                          {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("检测")});
-    searchMore->addText(QStringLiteral("往来单位："));
-    auto *states = new QWidget(searchMore);
-    auto *statesRow = new QHBoxLayout(states);
-    statesRow->setContentsMargins(0, 0, 0, 0);
-    ReturnCheck = new QCheckBox(QStringLiteral("返回状态："), states);
+    using F = ReportFilterDef;
+    const auto text = [](const char *key, const char *caption, const char *column) {
+        return F{.key = QString::fromLatin1(key), .caption = QString::fromUtf8(caption),
+                 .column = QString::fromLatin1(column), .trim = true};
+    };
+    const auto dates = [](const char *key, const char *caption, const char *column, F::Tick tick) {
+        return F{.key = QString::fromLatin1(key), .caption = QString::fromUtf8(caption), .kind = F::Dates,
+                 .column = QString::fromLatin1(column), .tick = tick};
+    };
+    const QStringList states{kNotBack, kBack};
+    search = addListSearch(
+        *this,
+        {text("number", "单据号：", "OrderID"), dates("gainDates", "发机日期：", "GainDate", F::TickByKind),
+         text("clerk", "经手人：", "ClerkName"), dates("returnDates", "返回日期：", "ReturnDate", F::Unticked),
+         text("model", "手机型号：", "MerchandiseID"),
+         {.key = QStringLiteral("warranty"), .caption = QStringLiteral("保修状态："), .kind = F::Choice,
+          .column = QStringLiteral("BXZK"), .match = F::Contains,
+          .options = {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("检测")}, .trim = true},
+         text("partner", "往来单位：", "ClientName"),
+         // No button chosen while the box is unticked.
+         {.key = QStringLiteral("returned"), .caption = QStringLiteral("返回状态："), .kind = F::Radio,
+          .column = QStringLiteral("ReturnStates"), .options = states, .clearOnUntick = true,
+          .sql = [states](Database *, const QString &column, const ReportFilterValue &v, SqlParams &p) {
+              return v.choice < 0 ? QString() : column + QStringLiteral("=") + p.bind(states.at(v.choice));
+          }},
+         text("imei", "送修机IMEI号：", "IMEI")},
+        // nine conditions: three lines keep every box wide enough to type in
+        {QStringLiteral("returnDates"), QStringLiteral("warranty")});
+    ReportPanel::FilterWidgets *returned = search->filter(u"returned");
+    ReturnCheck = returned->check;
     ReturnCheck->setObjectName(QStringLiteral("ReturnCheck"));
-    NotBackRadio = new QRadioButton(kNotBack, states);
+    NotBackRadio = returned->radios.at(0);
     NotBackRadio->setObjectName(QStringLiteral("NotBackRadio"));
-    BackRadio = new QRadioButton(kBack, states);
+    BackRadio = returned->radios.at(1);
     BackRadio->setObjectName(QStringLiteral("BackRadio"));
-    for (QWidget *w : std::initializer_list<QWidget *>{ReturnCheck, NotBackRadio, BackRadio})
-        statesRow->addWidget(w);
-    searchMore->insertAfter(searchMore->edit(1), states);
-    searchMore->addText(QStringLiteral("送修机IMEI号："));
-    searchMore->findButton()->hide();
-
-    search = addSearchBar();
-    search->addText(QStringLiteral("单据号："));
-    search->addDateRange(QStringLiteral("发机日期："));
-    search->addText(QStringLiteral("经手人："));
-    search->newRow(); // nine conditions: three rows keep every box wide enough to type in
-    search->addDateRange(QStringLiteral("返回日期："));
-    search->dates(ReturnDate)->setTicked(false);
-    search->addText(QStringLiteral("手机型号："));
-    const QDate today = app.clock.now().date();
-    for (int range : {int(GainDate), int(ReturnDate)})
-        search->dates(range)->setDates(today, today);
-    connect(search, &SearchBar::findClicked, this, guard::slot(app.dialogs, this, [this] { find(); }));
+    connect(search->runButton, &QPushButton::clicked, this, guard::slot(app.dialogs, this, [this] { find(); }));
 
     requery(*ADOQuery1, kSelect + kOrder, {});
     DBGridEh1 = addGrid(QStringLiteral("DBGridEh1"), ADOQuery1, false);
@@ -108,29 +111,9 @@ TFMaintain_stat_return::TFMaintain_stat_return(AppContext &app, QWidget *parent)
 
 void TFMaintain_stat_return::find()
 {
-    SqlParams p(app().data.ADOConnection1.engine());
-    QStringList conds;
-    auto typed = [&](SearchBar *bar, int i, const char *column) {
-        if (bar->ticked(i))
-            conds << containsSql(QString::fromLatin1(column), bar->text(i).trimmed(), p);
-    };
-    auto dates = [&](int i, const char *column) {
-        if (search->ticked(i))
-            conds << dateRangeSql(QString::fromLatin1(column), search->dates(i)->from(),
-                                  search->dates(i)->to(), p);
-    };
-    typed(search, Number, "OrderID");
-    dates(GainDate, "GainDate");
-    typed(search, Clerk, "ClerkName");
-    dates(ReturnDate, "ReturnDate");
-    typed(search, Model, "MerchandiseID");
-    typed(searchMore, Warranty, "BXZK");
-    typed(searchMore, Partner, "ClientName");
-    if (ReturnCheck->isChecked())
-        conds << QStringLiteral("ReturnStates=") + p.bind(NotBackRadio->isChecked() ? kNotBack : kBack);
-    typed(searchMore, Imei, "IMEI");
-    const QString where =
-        conds.isEmpty() ? QString() : QStringLiteral(" where ") + conds.join(QStringLiteral(" and "));
+    Database &db = app().data.ADOConnection1;
+    SqlParams p(db.engine());
+    const QString where = filterWhere(db, search->defs(), search->values(), p);
     requery(*ADOQuery1, kSelect + where + kOrder, p.params(), true);
 }
 

@@ -3,7 +3,9 @@
 // date, partner and handler; opens the bill to add one or to mark returns.
 #include "list_window.h"
 
+class QCheckBox;
 class QRadioButton;
+class ReportPanel;
 
 class TFMaintain_stat_return : public ListWindow {
     Q_OBJECT
@@ -18,15 +20,11 @@ public:
 
     DataSet *ADOQuery1;
     DBGrid *DBGridEh1;
-    SearchBar *search;       // 单据号, 发机日期, 经手人, 返回日期, 手机型号
-    SearchBar *searchMore;   // 保修状态, 往来单位, 返回状态, 送修机IMEI号
+    // number, gainDates, clerk, returnDates, model, warranty, partner, returned, imei
+    ReportPanel *search;
     QCheckBox *ReturnCheck;  // 返回状态：
     QRadioButton *NotBackRadio, *BackRadio;
     QPushButton *PrintButton, *ModifyButton, *AddButton, *DeleteButton, *ExportButton;
-
-    // The entries of the two search bars.
-    enum { Number, GainDate, Clerk, ReturnDate, Model };
-    enum { Warranty, Partner, Imei };
 
 private:
     void runBill(bool modify);

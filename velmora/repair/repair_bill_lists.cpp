@@ -18,7 +18,6 @@
 #include "report_sql.h"
 #include "tfdata.h"
 
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QPushButton>
 #include <memory>
@@ -32,11 +31,8 @@ TFRepairBillList::TFRepairBillList(AppContext &app, RepairListDef def, QWidget *
     ADOQuery1->setReadOnly(true);
     addLineNumbers(*ADOQuery1);
 
-    SearchBar *bar = addSearchBar();
-    bar->findButton()->hide(); // the panel has its own 查找
-    Panel = new ReportPanel(app, def_.filters, QStringLiteral("查找"), bar);
-    if (auto *rows = qobject_cast<QBoxLayout *>(bar->layout()))
-        rows->insertWidget(0, Panel);
+    Panel = new ReportPanel(app, def_.filters, QStringLiteral("查找"), this);
+    addSearchPanel(Panel);
     Panel->fill();
     DialogService &d = app.dialogs;
     using guard::slot;
@@ -74,9 +70,7 @@ void TFRepairBillList::query(bool reportEmpty)
 {
     Database &db = app().data.ADOConnection1;
     SqlParams p(db.engine());
-    const QString conds = filterConditions(db, def_.filters, Panel->values(), p);
-    // The conditions come as " and (...)" each.
-    const QString where = conds.isEmpty() ? QString() : QStringLiteral(" where ") + conds.mid(5);
+    const QString where = filterWhere(db, def_.filters, Panel->values(), p);
     requery(*ADOQuery1,
             QStringLiteral("select * from %1%2 Order BY %3, OrderID, RecordID").arg(def_.view, where, def_.dateColumn),
             p.params(), reportEmpty);

@@ -91,6 +91,8 @@ ReportFilterDef::Match matchOf(const ReportFilterDef &d)
 QString condition(Database *db, const ReportFilterDef &d, const QString &column, const ReportFilterValue &v,
                   SqlParams &p)
 {
+    if (d.sql)
+        return d.sql(db, column, v, p);
     const QString text = d.trim ? v.text.trimmed() : v.text;
     if (d.kind == ReportFilterDef::Radio)
         return d.optionSql.value(v.choice);
@@ -155,13 +157,20 @@ QString filterConditions(Database &db, const QList<ReportFilterDef> &defs, const
 {
     QString sql;
     for (const ReportFilterDef &d : defs) {
-        if ((d.column.isEmpty() && d.optionSql.isEmpty()) || !values[d.key].ticked ||
+        if ((d.column.isEmpty() && d.optionSql.isEmpty() && !d.sql) || !values[d.key].ticked ||
             (!onlyKeys.isEmpty() && !onlyKeys.contains(d.key)) ||
             (!part.isEmpty() && !d.parts.isEmpty() && !d.parts.contains(part)))
             continue;
         sql += andCondition(condition(&db, d, d.column, values[d.key], p));
     }
     return sql;
+}
+
+QString filterWhere(Database &db, const QList<ReportFilterDef> &defs, const ReportFilters &values, SqlParams &p)
+{
+    const QString conds = filterConditions(db, defs, values, p);
+    // Each condition comes as " and (...)".
+    return conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.mid(5);
 }
 
 QString filterConditionOn(Database &db, const QList<ReportFilterDef> &defs, const ReportFilters &values,

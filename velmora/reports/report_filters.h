@@ -11,11 +11,13 @@
 
 #include "money.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 
 class Database;
 class SqlParams;
+struct ReportFilterValue;
 
 struct ReportFilterDef {
     enum Kind {
@@ -90,10 +92,16 @@ struct ReportFilterDef {
     // Choice: text may be typed; on leaving the box it becomes this scalar
     // statement's answer ("%1" the typed text's bound mark), or nothing.
     QString resolveSql = {};
+    bool typed = false; // Choice: text may be typed over the list, kept as typed
     QList<Link> onTick = {};
     bool runOnChange = false; // a change of the filter runs the search
     bool enterPasses = false; // Enter on the box moves to the next control instead of ticking it
     bool optionsFirst = false; // Choice: `options` before the items of fillSql (所有仓库 first)
+    // A window's own condition where no match above says it (a bound that
+    // must be a number, a name that adds nothing when nobody has it): the
+    // filter's column (or the one it is asked on) and value in, every value
+    // bound through p; empty adds nothing. db is null where no lookup may run.
+    std::function<QString(Database *db, const QString &column, const ReportFilterValue &v, SqlParams &p)> sql = {};
 };
 
 // Two days, both included.
@@ -139,6 +147,8 @@ const ReportFilterDef *findFilter(const QList<ReportFilterDef> &defs, QStringVie
 // or number range adds nothing.
 QString filterConditions(Database &db, const QList<ReportFilterDef> &defs, const ReportFilters &values,
                          SqlParams &p, const QStringList &onlyKeys = {}, const QString &part = {});
+// The same conditions as a WHERE clause: " WHERE a and b", or nothing.
+QString filterWhere(Database &db, const QList<ReportFilterDef> &defs, const ReportFilters &values, SqlParams &p);
 // The condition of filter `key` on another column than its own (a union
 // part's date, a subquery's alias); " and (...)" or nothing.
 QString filterConditionOn(Database &db, const QList<ReportFilterDef> &defs, const ReportFilters &values,

@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "date_range.h"
 #include "dialogs.h"
+#include "list_window.h"
 #include "numeric_edit.h"
 #include "select_goods.h"
 #include "select_partner.h"
@@ -37,14 +38,20 @@ QWidget *row(QWidget *parent)
 
 } // namespace
 
-ReportPanel::ReportPanel(AppContext &app, QList<ReportFilterDef> defs, const QString &runCaption, QWidget *parent)
+ReportPanel::ReportPanel(AppContext &app, QList<ReportFilterDef> defs, const QString &runCaption, QWidget *parent,
+                         const ReportPanelLayout &layout)
     : QWidget(parent), app_(app), defs_(std::move(defs))
 {
     setObjectName(QStringLiteral("FilterPanel"));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < defs_.size(); ++i)
+    for (int i = 0; i < defs_.size(); ++i) {
+        if (layout.lines && (lines_.isEmpty() || layout.lineStarts.contains(defs_.at(i).key))) {
+            lines_ << new QHBoxLayout;
+            grid->addLayout(lines_.last(), int(lines_.size()) - 1, 0);
+        }
         build(i, grid);
+    }
     tieExclusive();
     for (int i = 0; i < defs_.size(); ++i) {
         const FilterWidgets &w = widgets.at(i);
@@ -58,8 +65,36 @@ ReportPanel::ReportPanel(AppContext &app, QList<ReportFilterDef> defs, const QSt
         if (defs_.at(i).runOnChange)
             notifyOnChange(w);
     }
-    runButton = makeButton(this, QStringLiteral("StatButton"), runCaption);
-    grid->addWidget(runButton, column_ == 0 ? row_ : row_ + 1, 5);
+    runButton = makeButton(this, layout.runName, runCaption);
+    if (!layout.lines) {
+        grid->addWidget(runButton, column_ == 0 ? row_ : row_ + 1, 5);
+        return;
+    }
+    if (lines_.isEmpty()) {
+        lines_ << new QHBoxLayout;
+        grid->addLayout(lines_.last(), 0, 0);
+    }
+    lines_.last()->addWidget(runButton);
+    // Each line keeps its filters at the left.
+    for (QHBoxLayout *line : std::as_const(lines_))
+        line->addStretch();
+}
+
+void ReportPanel::Place::put(QWidget *w, int offset, int span) const
+{
+    if (line)
+        line->addWidget(w);
+    else
+        grid->addWidget(w, row, column + offset, 1, span);
+}
+
+void ReportPanel::insertAfter(QWidget *anchor, QWidget *control)
+{
+    for (QHBoxLayout *line : std::as_const(lines_))
+        if (const int at = line->indexOf(anchor); at >= 0) {
+            line->insertWidget(at + 1, control);
+            return;
+        }
 }
 
 std::pair<QGridLayout *, std::pair<int, int>> ReportPanel::place(int i, QGridLayout *grid)
@@ -106,20 +141,25 @@ void ReportPanel::build(int i, QGridLayout *panelGrid)
         widgets << w;
         return;
     }
-    const auto [grid, at] = place(i, panelGrid);
-    const auto [r, col] = at;
+    Place pl;
+    if (lines_.isEmpty()) {
+        const auto [grid, at] = place(i, panelGrid);
+        pl = {.grid = grid, .row = at.first, .column = at.second};
+    } else {
+        pl.line = lines_.last();
+    }
     const QDate today = app_.clock.now().date();
     if (f.kind == ReportFilterDef::Dates) {
         w.dates = new DateRangeEntry(f.caption, today, this);
         w.check = w.dates->check;
-        grid->addWidget(w.dates, r, col, 1, 3);
+        pl.put(w.dates, 0, 3);
         if (!f.checkable)
             qobject_cast<QBoxLayout *>(w.dates->layout())->insertWidget(0, new QLabel(f.caption, w.dates));
     } else {
         w.check = new QCheckBox(f.caption, this);
-        grid->addWidget(w.check, r, col);
+        pl.put(w.check, 0);
         if (!f.checkable)
-            grid->addWidget(new QLabel(f.caption, this), r, col);
+            pl.put(new QLabel(f.caption, this), 0);
     }
     w.check->setObjectName(QStringLiteral("CheckBox") + n);
     switch (f.kind) {
@@ -129,13 +169,14 @@ void ReportPanel::build(int i, QGridLayout *panelGrid)
     case ReportFilterDef::Choice:
         w.combo = new QComboBox(this);
         w.combo->setObjectName(QStringLiteral("ComboBox") + n);
+        w.combo->setEditable(f.typed);
         if (f.refillOnEntry)
             w.combo->installEventFilter(this);
         if (!f.resolveSql.isEmpty()) {
             w.combo->setEditable(true);
             connect(w.combo->lineEdit(), &QLineEdit::editingFinished, this, [this, i] { resolve(i); });
         }
-        grid->addWidget(w.combo, r, col + 1);
+        pl.put(w.combo, 1);
         break;
     case ReportFilterDef::Radio: {
         QWidget *box = row(this);
@@ -149,7 +190,7 @@ void ReportPanel::build(int i, QGridLayout *panelGrid)
         }
         if (!w.radios.isEmpty())
             w.radios.first()->setChecked(true);
-        grid->addWidget(box, r, col + 1, 1, 2);
+        pl.put(box, 1, 2);
         break;
     }
     case ReportFilterDef::Numbers: {
@@ -162,7 +203,7 @@ void ReportPanel::build(int i, QGridLayout *panelGrid)
         box->layout()->addWidget(w.low);
         box->layout()->addWidget(new QLabel(QStringLiteral("—>"), box));
         box->layout()->addWidget(w.high);
-        grid->addWidget(box, r, col + 1, 1, 2);
+        pl.put(box, 1, 2);
         break;
     }
     case ReportFilterDef::YearMonth: {
@@ -182,18 +223,18 @@ void ReportPanel::build(int i, QGridLayout *panelGrid)
         box->layout()->addWidget(new QLabel(QStringLiteral("年"), box));
         box->layout()->addWidget(w.month);
         box->layout()->addWidget(new QLabel(QStringLiteral("月"), box));
-        grid->addWidget(box, r, col + 1, 1, 2);
+        pl.put(box, 1, 2);
         break;
     }
     default:
         w.edit = new QLineEdit(this);
         w.edit->setObjectName(QStringLiteral("Edit") + n);
-        grid->addWidget(w.edit, r, col + 1);
+        pl.put(w.edit, 1);
     }
     if (f.kind == ReportFilterDef::Partner || f.kind == ReportFilterDef::Goods ||
         f.kind == ReportFilterDef::GoodsNumber || f.kind == ReportFilterDef::Category) {
         w.pick = makeButton(this, QStringLiteral("SelectButton") + n, QStringLiteral("选择"));
-        grid->addWidget(w.pick, r, col + 2);
+        pl.put(w.pick, 2);
         QLineEdit *edit = w.edit;
         const ReportFilterDef::Kind kind = f.kind;
         connect(w.pick, &QPushButton::clicked, this, [this, edit, kind] {
@@ -278,12 +319,20 @@ void ReportPanel::fill()
     filled_ = true;
 }
 
+void ReportPanel::refill()
+{
+    for (int i = 0; i < defs_.size(); ++i)
+        fillChoice(i);
+    filled_ = true;
+}
+
 void ReportPanel::fillChoice(int i)
 {
     const ReportFilterDef &f = defs_.at(i);
     if (f.kind != ReportFilterDef::Choice || (f.fillSql.isEmpty() && f.options.isEmpty()))
         return;
     QComboBox *c = widgets.at(i).combo;
+    const bool refilling = c->count() != 0;
     const QString kept = c->count() == 0 ? f.initialChoice : c->currentText();
     const QVariant keptKey = c->currentData();
     c->clear();
@@ -304,6 +353,8 @@ void ReportPanel::fillChoice(int i)
     const int k = keptKey.isValid() && c->findData(keptKey) >= 0 ? c->findData(keptKey) : c->findText(kept);
     if (k >= 0)
         c->setCurrentIndex(k);
+    else if (refilling && c->isEditable())
+        c->setEditText(kept);
 }
 
 bool ReportPanel::eventFilter(QObject *watched, QEvent *e)
@@ -421,4 +472,13 @@ ReportFilters ReportPanel::values() const
         out.insert(w.key, v);
     }
     return out;
+}
+
+ReportPanel *addListSearch(ListWindow &window, QList<ReportFilterDef> defs, const QStringList &lineStarts)
+{
+    auto *panel = new ReportPanel(window.app(), std::move(defs), QStringLiteral("查找"), &window,
+                                  {.runName = QStringLiteral("FindButton"), .lines = true, .lineStarts = lineStarts});
+    window.addSearchPanel(panel);
+    panel->fill();
+    return panel;
 }

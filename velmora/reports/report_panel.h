@@ -8,20 +8,31 @@
 #include <QWidget>
 
 class DateRangeEntry;
+class ListWindow;
 class NumericEdit;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 struct AppContext;
 
+// How a panel is laid out where it is no report's: a list window's search
+// runs its filters left to right in lines, the run button ending the last.
+struct ReportPanelLayout {
+    QString runName = QStringLiteral("StatButton");
+    bool lines = false;
+    QStringList lineStarts = {}; // lines: the keys that begin a new line
+};
+
 class ReportPanel : public QWidget
 {
     Q_OBJECT
 public:
-    ReportPanel(AppContext &app, QList<ReportFilterDef> defs, const QString &runCaption, QWidget *parent);
+    ReportPanel(AppContext &app, QList<ReportFilterDef> defs, const QString &runCaption, QWidget *parent,
+                const ReportPanelLayout &layout = {});
 
     struct FilterWidgets {
         QString key;
@@ -44,6 +55,11 @@ public:
     ReportFilters values() const;
     // The drop-downs' items, read once when the window is first shown.
     void fill();
+    // The drop-downs' items read again (a list the window changed), each
+    // keeping its choice or the text typed over it.
+    void refill();
+    // Lines: puts a control of the window's own right after another one.
+    void insertAfter(QWidget *anchor, QWidget *control);
 
 signals:
     // A filter that runs the search on change was changed.
@@ -54,6 +70,13 @@ protected:
 
 private:
     void build(int i, QGridLayout *grid);
+    // Where filter i goes: a cell of a grid, or the end of the current line.
+    struct Place {
+        QGridLayout *grid = nullptr;
+        int row = 0, column = 0;
+        QHBoxLayout *line = nullptr;
+        void put(QWidget *w, int offset, int span = 1) const;
+    };
     // The next place for a filter, two a row; a long run of boxes alone (a
     // list of kinds) gets a row of its own, eight boxes a line.
     std::pair<QGridLayout *, std::pair<int, int>> place(int i, QGridLayout *grid);
@@ -70,4 +93,10 @@ private:
     int row_ = 0, column_ = 0;          // the next place in the panel's grid
     QGridLayout *boxes_ = nullptr;      // the row of a long run of boxes
     int boxesUsed_ = 0;
+    QList<QHBoxLayout *> lines_;        // lines: each line of filters
 };
+
+// A list window's search: the filters in lines (a new line at each of
+// lineStarts), 查找 (FindButton) ending the last, above the grids, the
+// drop-downs filled.
+ReportPanel *addListSearch(ListWindow &window, QList<ReportFilterDef> defs, const QStringList &lineStarts = {});

@@ -12,7 +12,6 @@
 #include "tfdata.h"
 #include "window_catalog.h"
 
-#include <QBoxLayout>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -80,12 +79,8 @@ TFStat_compensate::TFStat_compensate(AppContext &app, QWidget *parent)
     : ListWindow(app, QStringLiteral("TFStat_compensate"), QStringLiteral("手机补差表"), parent),
       Compensate(new DataSet(&app.data.ADOConnection1, this))
 {
-    SearchBar *bar = addSearchBar();
-    bar->findButton()->hide(); // the panel has its own 查找
-    Panel = new ReportPanel(app, compensateFilters(), QStringLiteral("查找"), bar);
-    Panel->setObjectName(QStringLiteral("FilterPanel"));
-    if (auto *rows = qobject_cast<QBoxLayout *>(bar->layout()))
-        rows->insertWidget(0, Panel);
+    Panel = new ReportPanel(app, compensateFilters(), QStringLiteral("查找"), this);
+    addSearchPanel(Panel);
     connect(Panel->runButton, &QPushButton::clicked, this, &TFStat_compensate::search);
     // Delete deletes the row even while typing in a filter box.
     for (QLineEdit *e : Panel->findChildren<QLineEdit *>())

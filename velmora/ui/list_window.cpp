@@ -33,6 +33,22 @@
 #include <QVBoxLayout>
 #include <climits>
 
+namespace listparts
+{
+QPushButton *plainButton(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QString failedDelete()
+{
+    return QStringLiteral("网络故障或者该信息正被其它表单使用，不能删除。");
+}
+} // namespace listparts
+
 // ---- list window -----------------------------------------------------------------------
 
 ListWindow::ListWindow(AppContext &app, const QString &objectName, const QString &caption, QWidget *parent)
@@ -70,11 +86,10 @@ void ListWindow::setSide(QWidget *side)
     body_->insertWidget(0, side);
 }
 
-SearchBar *ListWindow::addSearchBar()
+void ListWindow::addSearchPanel(QWidget *panel)
 {
-    auto *bar = new SearchBar(this);
-    right_->insertWidget(0, bar);
-    return bar;
+    panel->setParent(this);
+    right_->insertWidget(0, panel);
 }
 
 DBGrid *ListWindow::addGrid(const QString &objectName, DataSet *ds, bool editable)

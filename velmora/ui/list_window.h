@@ -1,8 +1,9 @@
 #pragma once
 // The list windows' shared pieces: a window with grids bound to data sets, the
-// rights switch, buttons, a search bar, a tree of level codes, a form over one
-// row, posting and deleting with the window's own messages, print, export and
-// the close question for unsaved rows. The base data windows are thin uses.
+// rights switch, buttons, a place for the search panel, a tree of level
+// codes, a form over one row, posting and deleting with the window's own
+// messages, print, export and the close question for unsaved rows. The base
+// data windows are thin uses.
 #include "database.h"
 #include "function_window.h"
 
@@ -13,10 +14,8 @@
 #include <functional>
 
 class DataSet;
-class DateRangeEntry;
 class DBGrid;
 class FormKeys;
-class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QHBoxLayout;
@@ -25,64 +24,6 @@ class QPushButton;
 class QVBoxLayout;
 struct AppContext;
 struct ReportData;
-
-// Conditions of a search, every typed value bound; a contains-match is the
-// one every window uses (see contains.h), so it is worded for the engine.
-class Conditions {
-public:
-    explicit Conditions(Engine engine) : engine_(engine) {}
-    void contains(const QString &column, const QString &typed);
-    void equals(const QString &column, const QVariant &value);
-    bool isEmpty() const { return parts_.isEmpty(); }
-    // " WHERE a and b", or nothing.
-    QString where() const;
-    const Params &params() const { return params_; }
-
-private:
-    QString next(const QVariant &value);
-    Engine engine_;
-    QStringList parts_;
-    Params params_;
-};
-
-// Check boxes with an edit or a drop-down each, and "查找".
-class SearchBar : public QWidget {
-    Q_OBJECT
-public:
-    explicit SearchBar(QWidget *parent = nullptr);
-    int addText(const QString &label);
-    int addChoice(const QString &label, const QStringList &items, bool editable = false);
-    void setItems(int i, const QStringList &items);
-    // Two dates joined by "—>", ticked and both today to begin with.
-    int addDateRange(const QString &label);
-    DateRangeEntry *dates(int i) const { return entries_.at(i).range; }
-    QCheckBox *check(int i) const { return entries_.at(i).check; }
-    QLineEdit *edit(int i) const { return entries_.at(i).edit; }
-    QComboBox *combo(int i) const { return entries_.at(i).combo; }
-    bool ticked(int i) const;
-    QString text(int i) const;
-    QPushButton *findButton() const { return find_; }
-    // Entries added from now on go to a new row under the others (a bar too long
-    // for one row of a common screen); 查找 moves to the end of the new row.
-    void newRow();
-    // Puts a control of the window's own into the bar right after another one.
-    void insertAfter(QWidget *anchor, QWidget *control);
-
-signals:
-    void findClicked();
-
-private:
-    struct Entry {
-        QCheckBox *check = nullptr;
-        QLineEdit *edit = nullptr;
-        QComboBox *combo = nullptr;
-        DateRangeEntry *range = nullptr;
-    };
-    QVBoxLayout *rows_;
-    QHBoxLayout *row_; // the last row, which holds 查找
-    QPushButton *find_;
-    QList<Entry> entries_;
-};
 
 // What differs between the category tree and the department tree.
 struct LevelTreeDef {
@@ -208,10 +149,11 @@ public:
     AppContext &app() const { return app_; }
     FormKeys *keys() const { return keys_; }
 
-    // Layout: the side (a tree) on the left; on the right the search bar, the
-    // grids side by side, and the buttons at the bottom.
+    // Layout: the side (a tree) on the left; on the right the search panel
+    // (the report filter panel, laid out in lines), the grids side by side,
+    // and the buttons at the bottom.
     void setSide(QWidget *side);
-    SearchBar *addSearchBar();
+    void addSearchPanel(QWidget *panel);
     DBGrid *addGrid(const QString &objectName, DataSet *ds, bool editable = true);
     // An editing button is enabled only with full rights.
     QPushButton *addButton(const QString &objectName, const QString &text, bool editing, std::function<void()> action);

@@ -2,7 +2,6 @@
 
 #include "app_context.h"
 #include "commission.h"
-#include "contains.h"
 #include "dataset.h"
 #include "dataset_model.h"
 #include "dbgrid.h"
@@ -11,13 +10,14 @@
 #include "helpers.h"
 #include "keys.h"
 #include "pay_bonus_dialogs.h"
+#include "report_panel.h"
 #include "report_preview.h"
+#include "report_sql.h"
 #include "select_dropdown.h"
 #include "tfdata.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -65,15 +65,6 @@ const Labels &rateColumns()
     return columns;
 }
 
-QStringList column(Database &db, const QString &sql)
-{
-    QStringList out;
-    const RowSet rs = db.query(sql);
-    for (int i = 0; i < rs.size(); ++i)
-        out << sqlvalue::toString(rs.value(i, 0));
-    return out;
-}
-
 Money sum(const DataSet &ds, const QString &field)
 {
     Money total;
@@ -83,34 +74,23 @@ Money sum(const DataSet &ds, const QString &field)
     return total;
 }
 
-// The filter's conditions, every typed value bound.
-class Where {
-public:
-    explicit Where(Engine engine) : engine_(engine) {}
-    QString bind(const QVariant &v)
-    {
-        const QString name = QStringLiteral("f%1").arg(params.size());
-        params.append({name, v});
-        return QLatin1Char(':') + name;
-    }
-    void contains(const QString &column, const QString &typed)
-    {
-        const ContainsMatch m(engine_, column, typed);
-        parts << m.condition(bind(m.pattern()));
-    }
-    void compare(const QString &column, const QString &op, const QVariant &v)
-    {
-        parts << QStringLiteral("%1 %2 %3").arg(column, op, bind(v));
-    }
-    QString sql() const { return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND ")); }
-    QStringList parts;
-    Params params;
+// A sales bound: each side a number, compared as one on both engines whatever the column's type.
+ReportFilterDef bounds(const char *key, const char *caption, const char *column)
+{
+    return {.key = QString::fromLatin1(key), .caption = QString::fromUtf8(caption), .kind = ReportFilterDef::Numbers,
+            .column = QString::fromLatin1(column),
+            .sql = [](Database *, const QString &on, const ReportFilterValue &v, SqlParams &p) {
+                QStringList sides;
+                for (const auto &[op, bound] : {std::pair{">=", &v.low}, std::pair{"<=", &v.high}})
+                    if (*bound)
+                        sides << QStringLiteral("%1 %2 CAST(%3 AS NUMERIC(19,4))")
+                                     .arg(on, QLatin1String(op), p.bind(QVariant::fromValue(**bound)));
+                return sides.join(QStringLiteral(" AND "));
+            }};
+}
 
-private:
-    Engine engine_;
-};
-
-enum Entry { ClerkId, ClerkName, Depart, MasterBounds, HandsetBounds, NumberBounds, ItemId, ItemName };
+// Only items with a formula give a commission.
+const QString kItems = QStringLiteral("FROM PutCostItem WHERE ItemDetail IS NOT NULL AND ItemDetail <> '' ORDER BY ItemID");
 
 } // namespace
 
@@ -133,34 +113,23 @@ TFPay_bonus::TFPay_bonus(AppContext &app, QWidget *parent)
     for (const Field &f : PutCost->fields())
         PutCost->field(f.name).readOnly = f.name.compare(kItem, Qt::CaseInsensitive) != 0;
 
-    search_ = addSearchBar();
-    search_->addText(QStringLiteral("员工代号："));
-    search_->addText(QStringLiteral("员工姓名："));
-    search_->addChoice(QStringLiteral("部门："),
-                       column(db, QStringLiteral("SELECT DepartName FROM CompanyConstruction ORDER BY DepartID")));
-    search_->newRow();
-    for (const QString &label : {QStringLiteral("主推机总销量："), QStringLiteral("手机总销量："), QStringLiteral("号码总销量：")}) {
-        const int i = search_->addText(label);
-        auto *to = new QLabel(QStringLiteral("—"), search_);
-        auto *upper = new QLineEdit(search_);
-        upper->setObjectName(QStringLiteral("UpperEdit%1").arg(i + 1));
-        search_->insertAfter(search_->edit(i), to);
-        search_->insertAfter(to, upper);
-        upper_ << upper;
-    }
-    search_->edit(MasterBounds)->setText(QStringLiteral("0"));
-    upper_[0]->setText(QStringLiteral("0"));
-    search_->newRow();
-    // Only items with a formula give a commission.
-    const RowSet items = db.query(QStringLiteral("SELECT ItemID, ItemName FROM PutCostItem "
-                                                 "WHERE ItemDetail IS NOT NULL AND ItemDetail <> '' ORDER BY ItemID"));
-    QStringList ids, names;
-    for (int r = 0; r < items.size(); ++r) {
-        ids << sqlvalue::toString(items.value(r, 0));
-        names << sqlvalue::toString(items.value(r, 1));
-    }
-    search_->addChoice(QStringLiteral("提成编号："), ids);
-    search_->addChoice(QStringLiteral("提成项目："), names);
+    using F = ReportFilterDef;
+    search_ = addListSearch(
+        *this,
+        {{.key = QStringLiteral("clerkId"), .caption = QStringLiteral("员工代号："), .column = QStringLiteral("P.ClerkID")},
+         {.key = QStringLiteral("clerkName"), .caption = QStringLiteral("员工姓名："), .column = QStringLiteral("P.ClerkName")},
+         {.key = QStringLiteral("depart"), .caption = QStringLiteral("部门："), .kind = F::Choice,
+          .column = QStringLiteral("P.DepartID"), .match = F::Key,
+          .fillSql = QStringLiteral("SELECT DepartName, DepartID FROM CompanyConstruction ORDER BY DepartID")},
+         bounds("master", "主推机总销量：", "P.MasterSell"), bounds("handset", "手机总销量：", "P.HandsetSell"),
+         bounds("numbers", "号码总销量：", "P.NumberSell"),
+         {.key = QStringLiteral("itemId"), .caption = QStringLiteral("提成编号："), .kind = F::Choice,
+          .column = QStringLiteral("P.ItemID"), .fillSql = QStringLiteral("SELECT ItemID ") + kItems},
+         {.key = QStringLiteral("itemName"), .caption = QStringLiteral("提成项目："), .kind = F::Choice,
+          .column = QStringLiteral("P.ItemName"), .fillSql = QStringLiteral("SELECT ItemName ") + kItems}},
+        {QStringLiteral("master"), QStringLiteral("itemId")});
+    search_->filter(u"master")->low->setText(QStringLiteral("0"));
+    search_->filter(u"master")->high->setText(QStringLiteral("0"));
 
     amountGrid_ = addGrid(QStringLiteral("DBGridEh1"), PutCost);
     rateGrid_ = addGrid(QStringLiteral("DBGridEh2"), PutCost, false);
@@ -180,7 +149,7 @@ TFPay_bonus::TFPay_bonus(AppContext &app, QWidget *parent)
     auto guarded = [this](void (TFPay_bonus::*action)()) {
         return [this, action] { guard::run(this->app().dialogs, this, [this, action] { (this->*action)(); }); };
     };
-    connect(search_, &SearchBar::findClicked, this, guarded(&TFPay_bonus::find));
+    connect(search_->runButton, &QPushButton::clicked, this, guarded(&TFPay_bonus::find));
     PrintButton = addButton(QStringLiteral("PrintButton"), QStringLiteral("打印"), false, guarded(&TFPay_bonus::printList));
     SaveButton = addButton(QStringLiteral("SaveButton"), QStringLiteral("保存"), true, [this] { save(); });
     AmountButton = addButton(QStringLiteral("AmountButton"), QStringLiteral("按数量计算"), true,
@@ -201,7 +170,6 @@ TFPay_bonus::~TFPay_bonus() { PutCost->onFieldChanged = nullptr; }
 
 bool TFPay_bonus::rateShown() const { return rateGrid_->isVisibleTo(this); }
 
-QLineEdit *TFPay_bonus::upperBound(int entry) const { return upper_.value(entry - MasterBounds); }
 
 void TFPay_bonus::showView(bool rate)
 {
@@ -283,46 +251,17 @@ void TFPay_bonus::find()
     if (!settleChanges())
         return;
     Database &db = app().data.ADOConnection1;
-    Where w(db.engine());
-    if (search_->ticked(ClerkId))
-        w.contains(QStringLiteral("P.ClerkID"), search_->text(ClerkId));
-    if (search_->ticked(ClerkName))
-        w.contains(QStringLiteral("P.ClerkName"), search_->text(ClerkName));
-    if (search_->ticked(Depart))
-        w.compare(QStringLiteral("P.DepartID"), QStringLiteral("="), GetDepartID(app().data, search_->text(Depart)));
+    const ReportFilters values = search_->values();
     // A blank bound leaves its side open; anything else must be a number.
-    bool numbers = true;
-    const struct {
-        Entry entry;
-        const char *column;
-    } bounds[] = {{MasterBounds, "P.MasterSell"}, {HandsetBounds, "P.HandsetSell"}, {NumberBounds, "P.NumberSell"}};
-    for (const auto &b : bounds) {
-        if (!search_->ticked(b.entry))
-            continue;
-        const QString column = QString::fromLatin1(b.column);
-        const std::pair<QString, QString> sides[] = {{QStringLiteral(">="), search_->edit(b.entry)->text().trimmed()},
-                                                     {QStringLiteral("<="), upperBound(b.entry)->text().trimmed()}};
-        for (const auto &[op, text] : sides) {
-            if (text.isEmpty())
-                continue;
-            bool ok = false;
-            const Money bound = Money::parse(text, &ok);
-            numbers = numbers && ok;
-            // Compared as a number on both engines, whatever the column's type.
-            if (ok)
-                w.parts << QStringLiteral("%1 %2 CAST(%3 AS NUMERIC(19,4))").arg(column, op, w.bind(QVariant::fromValue(bound)));
+    for (const QString &key : values.keys())
+        if (values[key].ticked && !values[key].valid) {
+            list(QStringLiteral(" WHERE 1 = 2"), {});
+            app().dialogs.say(this, QStringLiteral("没有符合条件的记录。"));
+            return;
         }
-    }
-    if (search_->ticked(ItemId))
-        w.compare(QStringLiteral("P.ItemID"), QStringLiteral("="), search_->text(ItemId));
-    if (search_->ticked(ItemName))
-        w.compare(QStringLiteral("P.ItemName"), QStringLiteral("="), search_->text(ItemName));
-    if (!numbers) {
-        list(QStringLiteral(" WHERE 1 = 2"), {});
-        app().dialogs.say(this, QStringLiteral("没有符合条件的记录。"));
-        return;
-    }
-    list(w.sql(), w.params);
+    SqlParams p(db.engine());
+    const QString where = filterWhere(db, search_->defs(), values, p);
+    list(where, p.params());
 }
 
 bool TFPay_bonus::save()

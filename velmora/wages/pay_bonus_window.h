@@ -4,7 +4,7 @@
 // the quantity view and every change waits in the cache until 保存.
 #include "list_window.h"
 
-class QLineEdit;
+class ReportPanel;
 
 class TFPay_bonus : public ListWindow {
     Q_OBJECT
@@ -16,9 +16,9 @@ public:
     DBGrid *quantityGrid() const { return amountGrid_; }
     DBGrid *rateGrid() const { return rateGrid_; }
     bool rateShown() const;
-    SearchBar *searchBar() const { return search_; }
-    // The second bound of a two-bound filter (主推机总销量, 手机总销量, 号码总销量).
-    QLineEdit *upperBound(int entry) const;
+    // Its filters: clerkId, clerkName, depart, master, handset, numbers (sales
+    // bounds, from and to), itemId, itemName.
+    ReportPanel *searchBar() const { return search_; }
 
     void computeByQuantity();
     void computeByRate();
@@ -48,6 +48,5 @@ private:
     DataSet *PutCost;
     DBGrid *amountGrid_;
     DBGrid *rateGrid_;
-    SearchBar *search_;
-    QList<QLineEdit *> upper_;
+    ReportPanel *search_;
 };

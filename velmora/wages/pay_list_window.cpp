@@ -9,6 +9,7 @@
 #include "keys.h"
 #include "pay_account_dialog.h"
 #include "print_grid.h"
+#include "report_panel.h"
 #include "tfdata.h"
 #include "wage_sheet.h"
 #include "wait_dialog.h"
@@ -20,8 +21,6 @@
 #include <QPushButton>
 
 namespace {
-
-enum Filter { ByClerkId, ByClerkName, ByDepartment, ByDuty };
 
 // The sheet's rows with the department and duty by name, the items in the
 // order the grid shows them (so an export reads alike).
@@ -39,15 +38,6 @@ QString sheetSelect()
         .arg(items.join(QStringLiteral(", ")));
 }
 
-QStringList names(Database &db, const QString &sql)
-{
-    QStringList out;
-    const RowSet rs = db.query(sql);
-    for (int r = 0; r < rs.rows.size(); ++r)
-        out << sqlvalue::toString(rs.value(r, 0));
-    return out;
-}
-
 // The sheet's fixed columns; read-only, the items follow.
 const QList<QPair<QString, QString>> kFixed{{QStringLiteral("LineID"), QStringLiteral("行号")},
                                             {QStringLiteral("ClerkID"), QStringLiteral("员工代号")},
@@ -62,7 +52,6 @@ TFPay_list::TFPay_list(AppContext &app, QWidget *parent)
       Temp_Wage(new DataSet(&app.data.ADOConnection1, this)), key_(wages::NewSheetKey()),
       year_(app.clock.now().date().year()), month_(app.clock.now().date().month())
 {
-    Database &db = app.data.ADOConnection1;
     Temp_Wage->setObjectName(QStringLiteral("Temp_Wage"));
     // A typed item goes to the sheet at once, by its row's key.
     QStringList items;
@@ -73,13 +62,15 @@ TFPay_list::TFPay_list(AppContext &app, QWidget *parent)
     Temp_Wage->afterPost = [this](DataSet &) { saved_ = false; };
     addLineNumbers(*Temp_Wage);
 
-    search_ = addSearchBar();
-    search_->addText(QStringLiteral("员工代号："));
-    search_->addText(QStringLiteral("员工姓名："));
-    search_->addChoice(QStringLiteral("部门："),
-                       names(db, QStringLiteral("SELECT DepartName FROM CompanyConstruction ORDER BY DepartID")));
-    search_->addChoice(QStringLiteral("职务："), names(db, QStringLiteral("SELECT AffairName FROM Affair ORDER BY AffairID")));
-    connect(search_, &SearchBar::findClicked, this, [this] { find(); });
+    // The archive reads the values itself (wages::FindArchived).
+    search_ = addListSearch(
+        *this, {{.key = QStringLiteral("clerkId"), .caption = QStringLiteral("员工代号：")},
+                {.key = QStringLiteral("clerkName"), .caption = QStringLiteral("员工姓名：")},
+                {.key = QStringLiteral("department"), .caption = QStringLiteral("部门："), .kind = ReportFilterDef::Choice,
+                 .fillSql = QStringLiteral("SELECT DepartName FROM CompanyConstruction ORDER BY DepartID")},
+                {.key = QStringLiteral("duty"), .caption = QStringLiteral("职务："), .kind = ReportFilterDef::Choice,
+                 .fillSql = QStringLiteral("SELECT AffairName FROM Affair ORDER BY AffairID")}});
+    connect(search_->runButton, &QPushButton::clicked, this, [this] { find(); });
 
     grid_ = addGrid(QStringLiteral("DBGridEh1"), Temp_Wage);
     grid_->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -101,10 +92,10 @@ TFPay_list::TFPay_list(AppContext &app, QWidget *parent)
     keys()->bindCtrl(Qt::Key_P, [this] { PrintButton->click(); });
     keys()->bindCtrl(Qt::Key_S, [this] { SaveButton->click(); });
     keys()->bindCtrl(Qt::Key_E, [this] { ExportButton->click(); });
-    keys()->bindCtrl(Qt::Key_F, [this] { search_->findButton()->click(); });
+    keys()->bindCtrl(Qt::Key_F, [this] { search_->runButton->click(); });
     keys()->bindDelete([this] { DeleteButton->click(); });
     // Enter on the department moves on, the grid's cursor to the clerk's code.
-    QComboBox *department = search_->combo(ByDepartment);
+    QComboBox *department = search_->filter(u"department")->combo;
     keys()->bindEnter(department, [this, department] {
         const QModelIndex cur = grid_->view()->currentIndex();
         grid_->view()->setCurrentIndex(grid_->model()->index(cur.isValid() ? cur.row() : 0, 1));
@@ -218,11 +209,14 @@ void TFPay_list::find()
 {
     commitEditors();
     wages::SheetSearch s;
-    const auto ticked = [this](int i) { return search_->ticked(i) ? std::optional(search_->text(i)) : std::nullopt; };
-    s.clerkId = ticked(ByClerkId);
-    s.clerkName = ticked(ByClerkName);
-    s.department = ticked(ByDepartment);
-    s.duty = ticked(ByDuty);
+    const ReportFilters values = search_->values();
+    const auto ticked = [&values](QStringView key) {
+        return values[key].ticked ? std::optional(values[key].text) : std::nullopt;
+    };
+    s.clerkId = ticked(u"clerkId");
+    s.clerkName = ticked(u"clerkName");
+    s.department = ticked(u"department");
+    s.duty = ticked(u"duty");
     try {
         wages::FindArchived(app().data.ADOConnection1, key_, s);
     } catch (const DbError &e) {

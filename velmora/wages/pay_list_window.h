@@ -4,6 +4,8 @@
 // cell and archived as the sheet's month (保存).
 #include "list_window.h"
 
+class ReportPanel;
+
 class TFPay_list : public ListWindow {
     Q_OBJECT
 public:
@@ -12,7 +14,8 @@ public:
 
     DataSet *sheet() const { return Temp_Wage; }
     DBGrid *grid() const { return grid_; }
-    SearchBar *search() const { return search_; }
+    // Its filters: clerkId, clerkName, department, duty.
+    ReportPanel *search() const { return search_; }
     const QString &sheetKey() const { return key_; }
     // The month 保存 archives the sheet as.
     int year() const { return year_; }
@@ -38,7 +41,7 @@ private:
 
     DataSet *Temp_Wage;
     DBGrid *grid_;
-    SearchBar *search_;
+    ReportPanel *search_;
     QString key_;
     int year_, month_;
     bool saved_ = true;

@@ -1,5 +1,6 @@
 #include "basedata_fixture.h"
 #include "commodity.h"
+#include "report_panel.h"
 
 class CommodityTest : public WindowTest<TFSetup_commodity> {
 protected:
@@ -216,7 +217,7 @@ TEST_P(CommodityTest, SearchCombinesTickedBoxesAndMatchesWildcardsLiterally)
     goods(QStringLiteral("AB1"), QStringLiteral("翻盖机"), QStringLiteral("001"));
     goods(QStringLiteral("A_2"), QStringLiteral("翻盖电池"), QStringLiteral("002"));
     open();
-    SearchBar *s = window->search();
+    ReportPanel *s = window->search();
     struct Case {
         bool byId;
         const char *id;
@@ -232,12 +233,12 @@ TEST_P(CommodityTest, SearchCombinesTickedBoxesAndMatchesWildcardsLiterally)
         {false, "", true, "不存在", 0},
     };
     for (const Case &c : cases) {
-        s->check(0)->setChecked(c.byId);
-        s->edit(0)->setText(QString::fromUtf8(c.id));
-        s->check(1)->setChecked(c.byName);
-        s->edit(1)->setText(QString::fromUtf8(c.name));
+        s->filter(u"id")->check->setChecked(c.byId);
+        s->filter(u"id")->edit->setText(QString::fromUtf8(c.id));
+        s->filter(u"name")->check->setChecked(c.byName);
+        s->filter(u"name")->edit->setText(QString::fromUtf8(c.name));
         app->dialogs.asked.clear();
-        QTest::mouseClick(s->findButton(), Qt::LeftButton);
+        QTest::mouseClick(s->runButton, Qt::LeftButton);
         EXPECT_EQ(window->goods()->recordCount(), c.found) << c.id << " " << c.name;
         EXPECT_EQ(last(), c.found ? QString() : QStringLiteral("没有符合条件的记录。"));
     }
@@ -278,7 +279,7 @@ TEST_P(CommodityTest, DeleteInASearchBoxAsksToDeleteTheGoods)
         SCOPED_TRACE(full ? "full rights" : "query rights");
         open(full);
         select(QStringLiteral("手机"));
-        QLineEdit *box = window->search()->edit(1);
+        QLineEdit *box = window->search()->filter(u"name")->edit;
         box->setText(QStringLiteral("翻盖"));
         box->setCursorPosition(0);
         focusOn(box);

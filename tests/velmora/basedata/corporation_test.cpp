@@ -1,5 +1,6 @@
 #include "basedata_fixture.h"
 #include "corporation.h"
+#include "report_panel.h"
 #include "schema/schema.h"
 
 #include <QLineEdit>
@@ -158,19 +159,19 @@ TEST_P(CorporationTest, SearchPrintAndExport)
     partner(QStringLiteral("S_1"), QStringLiteral("华南批发"), QStringLiteral("01"));
     partner(QStringLiteral("S21"), QStringLiteral("华北批发"), QStringLiteral("01"));
     open();
-    SearchBar *s = window->search();
-    s->check(0)->setChecked(true);
-    s->edit(0)->setText(QStringLiteral("_"));
+    ReportPanel *s = window->search();
+    s->filter(u"id")->check->setChecked(true);
+    s->filter(u"id")->edit->setText(QStringLiteral("_"));
     window->find();
     EXPECT_EQ(window->clients()->recordCount(), 1);
-    s->check(1)->setChecked(true);
-    s->edit(0)->setText(QStringLiteral("S"));
-    s->edit(1)->setText(QStringLiteral("华北"));
+    s->filter(u"name")->check->setChecked(true);
+    s->filter(u"id")->edit->setText(QStringLiteral("S"));
+    s->filter(u"name")->edit->setText(QStringLiteral("华北"));
     window->find();
     EXPECT_EQ(window->clients()->recordCount(), 1);
     EXPECT_EQ(window->clients()->text(QStringLiteral("ClientID")), QStringLiteral("S21"));
-    s->check(0)->setChecked(false);
-    s->check(1)->setChecked(false);
+    s->filter(u"id")->check->setChecked(false);
+    s->filter(u"name")->check->setChecked(false);
     window->find();
     EXPECT_EQ(window->clients()->recordCount(), 5);
 

@@ -1,5 +1,6 @@
 #include "basedata_fixture.h"
 #include "manpower.h"
+#include "report_panel.h"
 
 class ManpowerTest : public WindowTest<TFSetup_manpower> {
 protected:
@@ -160,7 +161,7 @@ TEST_P(ManpowerTest, SearchConditionsAndUnknownNames)
     clerk(QStringLiteral("A2"), QStringLiteral("王二"), QStringLiteral("002"), seller);
     clerk(QStringLiteral("B%"), QStringLiteral("李三"), QStringLiteral("002"));
     open();
-    SearchBar *s = window->search();
+    ReportPanel *s = window->search();
     struct Case {
         const char *id, *name, *sex, *depart, *duty;
         int found;
@@ -174,21 +175,23 @@ TEST_P(ManpowerTest, SearchConditionsAndUnknownNames)
     };
     for (const Case &c : cases) {
         const char *values[] = {c.id, c.name, c.sex, c.depart, c.duty};
+        const char *keys[] = {"id", "name", "sex", "depart", "duty"};
         for (int i = 0; i < 5; ++i) {
-            s->check(i)->setChecked(values[i] != nullptr);
+            ReportPanel::FilterWidgets *f = s->filter(QString::fromLatin1(keys[i]));
+            f->check->setChecked(values[i] != nullptr);
             if (!values[i])
                 continue;
-            if (s->edit(i))
-                s->edit(i)->setText(QString::fromUtf8(values[i]));
+            if (f->edit)
+                f->edit->setText(QString::fromUtf8(values[i]));
             else
-                s->combo(i)->setCurrentText(QString::fromUtf8(values[i]));
+                f->combo->setCurrentText(QString::fromUtf8(values[i]));
         }
         app->dialogs.asked.clear();
         window->find();
         EXPECT_EQ(window->staff()->recordCount(), c.found);
         EXPECT_EQ(last(), c.found ? QString() : QStringLiteral("没有符合条件的记录。"));
     }
-    EXPECT_EQ(s->combo(3)->count(), 2);
+    EXPECT_EQ(s->filter(u"depart")->combo->count(), 2);
 
     const QString text = printed([this] { window->PrintButton->click(); });
     EXPECT_TRUE(text.contains(QStringLiteral("员工代号")));

@@ -1,5 +1,6 @@
 #include "basedata_fixture.h"
 #include "receivables.h"
+#include "report_panel.h"
 
 class ReceivablesTest : public WindowTest<TFSetup_receivables_deal> {
 protected:
@@ -78,11 +79,11 @@ TEST_P(ReceivablesTest, SystemPartnersAreListedButRefusedAndRowsStayPut)
     EXPECT_EQ(last(), QStringLiteral("请到往来单位中删除单位"));
     EXPECT_EQ(window->clients()->recordCount(), 4);
 
-    window->search()->check(1)->setChecked(true);
-    window->search()->edit(1)->setText(QStringLiteral("张"));
+    window->search()->filter(u"name")->check->setChecked(true);
+    window->search()->filter(u"name")->edit->setText(QStringLiteral("张"));
     window->find();
     EXPECT_EQ(window->clients()->recordCount(), 1);
-    window->search()->edit(1)->setText(QStringLiteral("%"));
+    window->search()->filter(u"name")->edit->setText(QStringLiteral("%"));
     window->find();
     EXPECT_EQ(last(), QStringLiteral("没有符合条件的记录。"));
 }

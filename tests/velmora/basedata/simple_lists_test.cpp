@@ -1,5 +1,6 @@
 #include "basedata_fixture.h"
 #include "simple_lists.h"
+#include "report_panel.h"
 
 class StorehouseTest : public WindowTest<TFStorehouse> {};
 
@@ -154,18 +155,18 @@ TEST_P(EarningPayoutTest, KindsNewRowsAndSearchOverBoth)
     window->SaveButton->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CostItem WHERE ItemName='返利收入' AND ItemTypeID=0")), 1);
 
-    SearchBar *s = window->search();
-    s->check(0)->setChecked(true);
-    s->edit(0)->setText(QStringLiteral("收入"));
-    QTest::mouseClick(s->findButton(), Qt::LeftButton);
+    ReportPanel *s = window->search();
+    s->filter(u"name")->check->setChecked(true);
+    s->filter(u"name")->edit->setText(QStringLiteral("收入"));
+    QTest::mouseClick(s->runButton, Qt::LeftButton);
     EXPECT_EQ(window->items()->recordCount(), 2);
-    s->edit(0)->setText(QStringLiteral("_"));
+    s->filter(u"name")->edit->setText(QStringLiteral("_"));
     window->find();
     EXPECT_EQ(window->items()->recordCount(), 1);
-    s->edit(0)->setText(QStringLiteral("没有"));
+    s->filter(u"name")->edit->setText(QStringLiteral("没有"));
     window->find();
     EXPECT_EQ(last(), QStringLiteral("没有符合条件的记录。"));
-    s->check(0)->setChecked(false);
+    s->filter(u"name")->check->setChecked(false);
     window->find();
     EXPECT_EQ(window->items()->recordCount(), 4);
 

@@ -6,6 +6,7 @@
 #include "dbgrid.h"
 #include "list_window.h"
 #include "number_client.h"
+#include "report_panel.h"
 #include "testapp.h"
 
 #include <QCheckBox>
@@ -68,34 +69,38 @@ TEST_P(NumberClientTest, OpensListingEverySoldNumberWithACustomer)
 TEST_P(NumberClientTest, SearchesByWholeDaysAndLiteralText)
 {
     TFNumber_operation_client w(app->ctx);
-    SearchBar *s = w.search();
-    s->dates(TFNumber_operation_client::Dates)->setDates(QDate(2026, 12, 10), QDate(2026, 12, 10));
+    ReportPanel *s = w.search();
+    DateRangeEntry *dates = s->filter(u"dates")->dates;
+    dates->setDates(QDate(2026, 12, 10), QDate(2026, 12, 10));
     struct Case {
         const char *name;
-        int entry;
+        const char *key; // the ticked filter, if any
         const char *text;
         bool wholeRange;
         QStringList numbers;
     } cases[] = {
-        {"the last day to its end", -1, "", false, {"13900000001"}},
-        {"both days", -1, "", true, {"13900000001", "1390000%003"}},
-        {"percent literally", TFNumber_operation_client::Number, "%", true, {"1390000%003"}},
-        {"number fragment", TFNumber_operation_client::Number, "0001", true, {"13900000001"}},
-        {"Latin case ignored", TFNumber_operation_client::SN, "k", true, {"13900000001", "1390000%003"}},
-        {"underscore literally", TFNumber_operation_client::BuyerName, "_", true, {"1390000%003"}},
-        {"quote", TFNumber_operation_client::BuyerName, "王'", true, {}},
-        {"type", TFNumber_operation_client::Type, "神州行", true, {"13900000001", "1390000%003"}},
-        {"clerk", TFNumber_operation_client::ClerkName, "张", true, {"13900000001", "1390000%003"}},
+        {"the last day to its end", nullptr, "", false, {"13900000001"}},
+        {"both days", nullptr, "", true, {"13900000001", "1390000%003"}},
+        {"percent literally", "number", "%", true, {"1390000%003"}},
+        {"number fragment", "number", "0001", true, {"13900000001"}},
+        {"Latin case ignored", "sn", "k", true, {"13900000001", "1390000%003"}},
+        {"underscore literally", "buyer", "_", true, {"1390000%003"}},
+        {"quote", "buyer", "王'", true, {}},
+        {"type", "type", "神州行", true, {"13900000001", "1390000%003"}},
+        {"clerk", "clerk", "张", true, {"13900000001", "1390000%003"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        s->dates(TFNumber_operation_client::Dates)->setDates(QDate(2026, 12, 10), c.wholeRange ? QDate(2026, 12, 11) : QDate(2026, 12, 10));
-        for (int i = TFNumber_operation_client::Type; i <= TFNumber_operation_client::ClerkName; ++i)
-            s->check(i)->setChecked(i == c.entry);
-        if (c.entry == TFNumber_operation_client::Type)
-            s->combo(c.entry)->setCurrentText(QString::fromUtf8(c.text));
-        else if (c.entry > 0)
-            s->edit(c.entry)->setText(QString::fromUtf8(c.text));
+        dates->setDates(QDate(2026, 12, 10), c.wholeRange ? QDate(2026, 12, 11) : QDate(2026, 12, 10));
+        for (const ReportPanel::FilterWidgets &f : s->widgets)
+            if (f.key != QLatin1String("dates"))
+                f.check->setChecked(c.key && f.key == QLatin1String(c.key));
+        if (ReportPanel::FilterWidgets *f = c.key ? s->filter(QString::fromLatin1(c.key)) : nullptr) {
+            if (f->combo)
+                f->combo->setCurrentText(QString::fromUtf8(c.text));
+            else
+                f->edit->setText(QString::fromUtf8(c.text));
+        }
         app->dialogs.asked.clear();
         w.find();
         EXPECT_EQ(found(w), c.numbers);
@@ -106,7 +111,7 @@ TEST_P(NumberClientTest, SearchesByWholeDaysAndLiteralText)
 TEST_P(NumberClientTest, SavesTheCustomerAndShowsTheSale)
 {
     TFNumber_operation_client w(app->ctx);
-    w.search()->dates(TFNumber_operation_client::Dates)->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    w.search()->filter(u"dates")->dates->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
     w.find();
     DataSet *ds = w.clients();
     ASSERT_TRUE(ds->locate(QStringLiteral("Number"), QStringLiteral("13900000001")));

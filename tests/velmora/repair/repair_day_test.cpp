@@ -4,6 +4,7 @@
 #include "dataset_model.h"
 #include "maintain_select.h"
 #include "maintain_stat_return.h"
+#include "report_panel.h"
 #include "send_bill.h"
 #include "small_dialogs.h"
 #include "ticket_fixture.h"
@@ -120,12 +121,12 @@ TEST_P(RepairDayTest, PhrasesTicketsSentOutMarkedBackAndClosed)
     // Both found by the default search (today) and by IMEI.
     findByKeys();
     EXPECT_EQ(column(window->ADOQuery2, "OrderID"), (QStringList{QStringLiteral("00000001"), QStringLiteral("00000002")}));
-    SearchBar *bar = window->search();
-    bar->check(TFMaintain_form::DateBox)->setChecked(false);
-    bar->check(TFMaintain_form::ImeiBox)->setChecked(true);
+    ReportPanel *bar = window->search();
+    bar->filter(u"dates")->check->setChecked(false);
+    bar->filter(u"imei")->check->setChecked(true);
     for (const auto &[imei, found] : {std::pair{"3510000000000", QStringList{"00000001", "00000002"}},
                                       {"0022", QStringList{"00000002"}}}) {
-        bar->edit(TFMaintain_form::ImeiBox)->setText(QString::fromLatin1(imei));
+        bar->filter(u"imei")->edit->setText(QString::fromLatin1(imei));
         findByKeys();
         EXPECT_EQ(column(window->ADOQuery2, "OrderID"), found) << imei;
     }
@@ -189,7 +190,7 @@ TEST_P(RepairDayTest, PhrasesTicketsSentOutMarkedBackAndClosed)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SendMaintainMaster")), 1);
 
     // The ticket closed as 已结 through 修改; 选择维修单 no longer offers it.
-    bar->edit(TFMaintain_form::ImeiBox)->setText(QStringLiteral("351"));
+    bar->filter(u"imei")->edit->setText(QStringLiteral("351"));
     findByKeys();
     ASSERT_TRUE(window->ADOQuery2->locate(QStringLiteral("OrderID"), QStringLiteral("00000001")));
     app->dialogs.onDialog([this](QDialog *d) {

@@ -1,4 +1,5 @@
 // The 送修单 list on both engines: its search, 删除 of one line, 修改 and 增加.
+#include "report_panel.h"
 #include "send_fixture.h"
 
 #include "date_range.h"
@@ -57,10 +58,8 @@ TEST_P(SendListTest, SearchBoxesAloneAndTogetherMatchLiterally)
 
     TFMaintain_stat_return w(app->ctx);
     EXPECT_EQ(shown(w), QStringLiteral("S2,S3,S1")); // every line, by dispatch date
-    using W = TFMaintain_stat_return;
     struct Entry {
-        int bar; // 0: the first bar, 1: the second, 2: 返回状态 (text "未返回"/"已返回")
-        int index;
+        const char *key; // "returned": 返回状态 (text "未返回"/"已返回")
         const char *text;
     };
     struct Case {
@@ -69,41 +68,38 @@ TEST_P(SendListTest, SearchBoxesAloneAndTogetherMatchLiterally)
         const char *found;
     };
     const Case cases[] = {
-        {"dispatched today", {{0, W::GainDate, ""}}, "S1"},
-        {"number", {{0, W::Number, "S2"}}, "S2"},
-        {"handler", {{0, W::Clerk, "李"}}, "S2"},
-        {"back at 23:59 of the last day", {{0, W::ReturnDate, ""}}, "S1"},
-        {"model with a literal _", {{0, W::Model, "_"}}, "S2"},
-        {"warranty", {{1, W::Warranty, "检测"}}, "S3"},
-        {"partner with a literal %", {{1, W::Partner, "%"}}, "S2"},
-        {"not back", {{2, 0, "未返回"}}, "S2,S3"},
-        {"back", {{2, 0, "已返回"}}, "S1"},
-        {"IMEI with a quote", {{1, W::Imei, "'"}}, "S2"},
-        {"injection is text", {{0, W::Number, "' or 1=1 --"}}, ""},
+        {"dispatched today", {{"gainDates", ""}}, "S1"},
+        {"number", {{"number", "S2"}}, "S2"},
+        {"handler", {{"clerk", "李"}}, "S2"},
+        {"back at 23:59 of the last day", {{"returnDates", ""}}, "S1"},
+        {"model with a literal _", {{"model", "_"}}, "S2"},
+        {"warranty", {{"warranty", "检测"}}, "S3"},
+        {"partner with a literal %", {{"partner", "%"}}, "S2"},
+        {"not back", {{"returned", "未返回"}}, "S2,S3"},
+        {"back", {{"returned", "已返回"}}, "S1"},
+        {"IMEI with a quote", {{"imei", "'"}}, "S2"},
+        {"injection is text", {{"number", "' or 1=1 --"}}, ""},
         {"all together",
-         {{0, W::Number, "S1"}, {0, W::GainDate, ""}, {0, W::Clerk, "张"}, {0, W::ReturnDate, ""}, {0, W::Model, "N9"},
-          {1, W::Warranty, "是"}, {1, W::Partner, "维修"}, {2, 0, "已返回"}, {1, W::Imei, "11"}},
+         {{"number", "S1"}, {"gainDates", ""}, {"clerk", "张"}, {"returnDates", ""}, {"model", "N9"},
+          {"warranty", "是"}, {"partner", "维修"}, {"returned", "已返回"}, {"imei", "11"}},
          "S1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        for (SearchBar *bar : {w.search, w.searchMore})
-            for (int i = 0; i < 5; ++i)
-                if (bar == w.search || i < 3)
-                    bar->check(i)->setChecked(false);
-        w.ReturnCheck->setChecked(false);
+        for (const ReportPanel::FilterWidgets &f : w.search->widgets)
+            f.check->setChecked(false);
         for (const Entry &e : c.entries) {
-            if (e.bar == 2) {
+            if (QLatin1String(e.key) == QLatin1String("returned")) {
                 w.ReturnCheck->setChecked(true);
                 (QString::fromUtf8(e.text) == kBack ? w.BackRadio : w.NotBackRadio)->setChecked(true);
                 continue;
             }
-            SearchBar *bar = e.bar == 0 ? w.search : w.searchMore;
-            bar->check(e.index)->setChecked(true);
-            if (bar->edit(e.index))
-                bar->edit(e.index)->setText(QString::fromUtf8(e.text));
-            else if (bar->combo(e.index))
-                bar->combo(e.index)->setCurrentText(QString::fromUtf8(e.text));
+            ReportPanel::FilterWidgets *f = w.search->filter(QString::fromLatin1(e.key));
+            f->check->setChecked(true);
+            if (f->edit)
+                f->edit->setText(QString::fromUtf8(e.text));
+            else if (f->combo)
+                f->combo->setCurrentText(QString::fromUtf8(e.text));
         }
         const int asked = int(app->dialogs.asked.size());
         w.find();

@@ -1,5 +1,6 @@
 #include "maintain_history.h"
 #include "repair_windows.h"
+#include "report_panel.h"
 #include "ticket_fixture.h"
 #include "window_catalog.h"
 
@@ -38,7 +39,7 @@ protected:
 TEST_P(TicketTest, NewTicketsContinueInTheDialogAndCancelDropsOnlyTheUnsaved)
 {
     open();
-    EXPECT_TRUE(window->search()->ticked(TFMaintain_form::DateBox));
+    EXPECT_TRUE(window->search()->values()[u"dates"].ticked);
     app->dialogs.onDialog([this](QDialog *d) {
         auto *f = qobject_cast<TFMaintain_add_form *>(d);
         EXPECT_NE(f, nullptr);
@@ -77,18 +78,18 @@ TEST_P(TicketTest, TheFirstRadioAnswerIsStoredAsZeroShownAndFoundThatWay)
         const char *field;
         int answer, stored;
         const char *listText; // in the list column of the field, if it has one
-        TFMaintain_form::Box box;
+        const char *box; // the filter searched
         int searchIndex;
     } cases[] = {
-        {"FTWZ", 0, 0, nullptr, TFMaintain_form::StateBox, -1},
-        {"FTWZ", 1, 1, nullptr, TFMaintain_form::StateBox, -1},
-        {"FWTD", 0, 0, nullptr, TFMaintain_form::StateBox, -1},
-        {"FWTD", 1, 1, nullptr, TFMaintain_form::StateBox, -1},
-        {"States", 0, 0, "已结", TFMaintain_form::StateBox, 1},
-        {"States", 1, 1, "未结", TFMaintain_form::StateBox, 0},
-        {"SFBX", 0, 0, "是", TFMaintain_form::WarrantyBox, 0},
-        {"SFBX", 2, 2, "检测", TFMaintain_form::WarrantyBox, 2},
-        {"SFTGBJ", 0, 0, nullptr, TFMaintain_form::StateBox, -1},
+        {"FTWZ", 0, 0, nullptr, "state", -1},
+        {"FTWZ", 1, 1, nullptr, "state", -1},
+        {"FWTD", 0, 0, nullptr, "state", -1},
+        {"FWTD", 1, 1, nullptr, "state", -1},
+        {"States", 0, 0, "已结", "state", 1},
+        {"States", 1, 1, "未结", "state", 0},
+        {"SFBX", 0, 0, "是", "warranty", 0},
+        {"SFBX", 2, 2, "检测", "warranty", 2},
+        {"SFTGBJ", 0, 0, nullptr, "state", -1},
     };
     open();
     for (const Case &c : cases) {
@@ -107,15 +108,16 @@ TEST_P(TicketTest, TheFirstRadioAnswerIsStoredAsZeroShownAndFoundThatWay)
         }
         if (!c.listText)
             continue;
-        for (int b = 0; b <= TFMaintain_form::WarrantyBox; ++b)
-            window->search()->check(b)->setChecked(b == c.box);
-        window->search()->combo(c.box)->setCurrentIndex(c.searchIndex);
+        for (const ReportPanel::FilterWidgets &w : window->search()->widgets)
+            w.check->setChecked(w.key == QLatin1String(c.box));
+        QComboBox *choice = window->search()->filter(QString::fromLatin1(c.box))->combo;
+        choice->setCurrentIndex(c.searchIndex);
         ASSERT_TRUE(window->find());
-        EXPECT_EQ(window->ADOQuery2->text(c.box == TFMaintain_form::StateBox ? QStringLiteral("StatesText")
+        EXPECT_EQ(window->ADOQuery2->text(QLatin1String(c.box) == QLatin1String("state") ? QStringLiteral("StatesText")
                                                                                : QStringLiteral("SFBXText")),
                   QString::fromUtf8(c.listText));
         // The other answer does not find it.
-        window->search()->combo(c.box)->setCurrentIndex(c.searchIndex == 0 ? 1 : 0);
+        choice->setCurrentIndex(c.searchIndex == 0 ? 1 : 0);
         EXPECT_FALSE(window->find());
         EXPECT_EQ(last(), QStringLiteral("没有符合条件的记录。"));
     }
@@ -128,42 +130,42 @@ TEST_P(TicketTest, EachSearchBoxMatchesItsColumnAndTypedTextLiterally)
     ticket(QStringLiteral("AX1"), QStringLiteral("35X01"), QStringLiteral("Obrien"), QDateTime(day.addDays(-1), QTime(10, 0)), 0, 0, QStringLiteral("M2"));
     ticket(QStringLiteral("B_2"), QStringLiteral("36_02"), QStringLiteral("' or 1=1 --"), QDateTime(day.addDays(1), QTime(0, 0)), 1, 2, QStringLiteral("旧款X"));
     open();
-    using B = TFMaintain_form::Box;
     struct Case {
         const char *name;
-        QList<QPair<B, QString>> boxes; // ticked boxes: text, or the choice's index
+        QList<QPair<QString, QString>> boxes; // ticked filters: text, or the choice's index
         QStringList found;
     } cases[] = {
         {"nothing ticked lists all by date", {}, {"AX1", "A%1", "B_2"}},
-        {"number %", {{B::OrderBox, "%"}}, {"A%1"}},
-        {"number _", {{B::OrderBox, "_"}}, {"B_2"}},
-        {"today until 23:59", {{B::DateBox, ""}}, {"A%1"}},
-        {"IMEI fragment", {{B::ImeiBox, "%0"}}, {"A%1"}},
-        {"closed", {{B::StateBox, "1"}}, {"AX1"}},
-        {"open", {{B::StateBox, "0"}}, {"A%1", "B_2"}},
-        {"model by name", {{B::ModelBox, "星河 S2"}}, {"AX1"}},
-        {"unknown model as typed", {{B::ModelBox, "旧款X"}}, {"B_2"}},
-        {"quote", {{B::BuyerBox, "'"}}, {"A%1", "B_2"}},
-        {"injection", {{B::BuyerBox, "' or 1=1 --"}}, {"B_2"}},
-        {"warranty 检测", {{B::WarrantyBox, "2"}}, {"B_2"}},
+        {"number %", {{"number", "%"}}, {"A%1"}},
+        {"number _", {{"number", "_"}}, {"B_2"}},
+        {"today until 23:59", {{"dates", ""}}, {"A%1"}},
+        {"IMEI fragment", {{"imei", "%0"}}, {"A%1"}},
+        {"closed", {{"state", "1"}}, {"AX1"}},
+        {"open", {{"state", "0"}}, {"A%1", "B_2"}},
+        {"model by name", {{"model", "星河 S2"}}, {"AX1"}},
+        {"unknown model as typed", {{"model", "旧款X"}}, {"B_2"}},
+        {"quote", {{"buyer", "'"}}, {"A%1", "B_2"}},
+        {"injection", {{"buyer", "' or 1=1 --"}}, {"B_2"}},
+        {"warranty 检测", {{"warranty", "2"}}, {"B_2"}},
         {"all together",
-         {{B::OrderBox, " A "}, {B::DateBox, ""}, {B::ImeiBox, "35"}, {B::StateBox, "0"}, {B::ModelBox, "星河 S1"},
-          {B::BuyerBox, "O'"}, {B::WarrantyBox, "1"}},
+         {{"number", " A "}, {"dates", ""}, {"imei", "35"}, {"state", "0"}, {"model", "星河 S1"},
+          {"buyer", "O'"}, {"warranty", "1"}},
          {"A%1"}},
     };
-    SearchBar *bar = window->search();
+    ReportPanel *bar = window->search();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        for (int b = 0; b <= B::WarrantyBox; ++b)
-            bar->check(b)->setChecked(false);
+        for (const ReportPanel::FilterWidgets &w : bar->widgets)
+            w.check->setChecked(false);
         for (const auto &[box, text] : c.boxes) {
-            bar->check(box)->setChecked(true);
-            if (box == B::StateBox || box == B::WarrantyBox)
-                bar->combo(box)->setCurrentIndex(text.toInt());
-            else if (box == B::ModelBox)
-                bar->combo(box)->setCurrentText(text);
-            else if (box != B::DateBox)
-                bar->edit(box)->setText(text);
+            ReportPanel::FilterWidgets *f = bar->filter(box);
+            f->check->setChecked(true);
+            if (box == QLatin1String("state") || box == QLatin1String("warranty"))
+                f->combo->setCurrentIndex(text.toInt());
+            else if (box == QLatin1String("model"))
+                f->combo->setCurrentText(text);
+            else if (box != QLatin1String("dates"))
+                f->edit->setText(text);
         }
         window->find();
         EXPECT_EQ(listed(), c.found);
@@ -302,14 +304,14 @@ TEST_P(TicketTest, DeleteAsksWithAWarningAndRightsGateTheCommands)
     EXPECT_EQ(listed(), QStringList{QStringLiteral("00000001")});
     allow(QStringLiteral("Maintain"));
     // Delete asks wherever the focus is, typing in a search box too; 取消 leaves the typed text.
-    SearchBar *bar = window->search();
-    for (QLineEdit *e : {bar->edit(TFMaintain_form::OrderBox), bar->edit(TFMaintain_form::ImeiBox), bar->edit(TFMaintain_form::BuyerBox)}) {
+    ReportPanel *bar = window->search();
+    for (QLineEdit *e : {bar->filter(u"number")->edit, bar->filter(u"imei")->edit, bar->filter(u"buyer")->edit}) {
         e->setText(QStringLiteral("35"));
         e->setCursorPosition(0);
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{bar->edit(TFMaintain_form::OrderBox), bar->edit(TFMaintain_form::ImeiBox),
-                                                        bar->edit(TFMaintain_form::BuyerBox), bar->combo(TFMaintain_form::ModelBox),
-                                                        bar->check(TFMaintain_form::ImeiBox), window->DBGrid1->view()}) {
+    for (QWidget *w : std::initializer_list<QWidget *>{bar->filter(u"number")->edit, bar->filter(u"imei")->edit,
+                                                        bar->filter(u"buyer")->edit, bar->filter(u"model")->combo,
+                                                        bar->filter(u"imei")->check, window->DBGrid1->view()}) {
         SCOPED_TRACE(w->objectName().toStdString());
         app->dialogs.asked.clear();
         app->dialogs.answer(Answer::Cancel);
@@ -317,12 +319,12 @@ TEST_P(TicketTest, DeleteAsksWithAWarningAndRightsGateTheCommands)
         QTest::keyClick(w, Qt::Key_Delete);
         EXPECT_EQ(app->dialogs.texts(), QStringList{QStringLiteral("是否确定删除？")});
     }
-    for (QLineEdit *e : {bar->edit(TFMaintain_form::OrderBox), bar->edit(TFMaintain_form::ImeiBox), bar->edit(TFMaintain_form::BuyerBox)})
+    for (QLineEdit *e : {bar->filter(u"number")->edit, bar->filter(u"imei")->edit, bar->filter(u"buyer")->edit})
         EXPECT_EQ(e->text(), QStringLiteral("35"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Maintain")), 1);
     app->dialogs.answer(Answer::Ok);
-    focusOn(bar->edit(TFMaintain_form::BuyerBox));
-    QTest::keyClick(bar->edit(TFMaintain_form::BuyerBox), Qt::Key_Delete);
+    focusOn(bar->filter(u"buyer")->edit);
+    QTest::keyClick(bar->filter(u"buyer")->edit, Qt::Key_Delete);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Maintain")), 0);
     EXPECT_TRUE(listed().isEmpty());
 
@@ -337,7 +339,7 @@ TEST_P(TicketTest, DeleteAsksWithAWarningAndRightsGateTheCommands)
     QTest::keyClick(window->DBGrid1->view(), Qt::Key_D, Qt::ControlModifier);
     QTest::keyClick(window->DBGrid1->view(), Qt::Key_Delete);
     // Nothing to delete for a query-only user: Delete in a search box edits its text.
-    QLineEdit *order = window->search()->edit(TFMaintain_form::OrderBox);
+    QLineEdit *order = window->search()->filter(u"number")->edit;
     order->setText(QStringLiteral("35"));
     order->setCursorPosition(0);
     focusOn(order);

@@ -364,8 +364,8 @@ TEST_P(ReportFilterTest, TypedTextMatchesAlikeInEveryWindow)
     };
     for (const auto &c : cases) {
         const std::string label = c.typed.toStdString();
-        list.search()->check(1)->setChecked(true);
-        list.search()->edit(1)->setText(c.typed);
+        list.search()->filter(u"name")->check->setChecked(true);
+        list.search()->filter(u"name")->edit->setText(c.typed);
         list.find();
         EXPECT_EQ(ids(list.clients()), c.found) << "list " << label;
 

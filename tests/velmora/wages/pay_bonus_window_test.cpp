@@ -9,7 +9,9 @@
 #include "dbgrid.h"
 #include "mainwindow.h"
 #include "pay_bonus_dialogs.h"
+#include "numeric_edit.h"
 #include "pay_bonus_window.h"
+#include "report_panel.h"
 #include "report_preview.h"
 #include "select_dropdown.h"
 #include "testapp.h"
@@ -294,51 +296,52 @@ TEST_P(PayBonusTest, TheFilterBoundsItsOwnFiguresAndABoundThatIsNoNumberListsNot
 {
     archiveNovember();
     open();
-    SearchBar *bar = window->searchBar();
-    enum { ClerkId, ClerkName, Depart, Master, Handset, Numbers, ItemId, ItemName };
-    EXPECT_EQ(bar->edit(Master)->text(), QStringLiteral("0"));
-    EXPECT_EQ(window->upperBound(Master)->text(), QStringLiteral("0"));
-    EXPECT_EQ(bar->combo(ItemId)->count(), 3) << "the items with a formula";
+    ReportPanel *bar = window->searchBar();
+    EXPECT_EQ(bar->filter(u"master")->low->text(), QStringLiteral("0"));
+    EXPECT_EQ(bar->filter(u"master")->high->text(), QStringLiteral("0"));
+    EXPECT_EQ(bar->filter(u"itemId")->combo->count(), 3) << "the items with a formula";
 
     const struct {
         const char *name;
-        int entry;
-        const char *low, *high; // high only for the bound entries
+        const char *key;
+        const char *low, *high; // high only for the bound filters
         QStringList found;
         bool message;
     } cases[] = {
         // E1 sold three handsets, one ordinary; E2 one ordinary: the filter is on all handsets.
-        {"手机总销量 1 to 1", Handset, "1", "1", {QStringLiteral("E2")}, false},
-        {"手机总销量 from 2", Handset, "2", "", {QStringLiteral("E1")}, false},
-        {"主推机总销量 0 to 0", Master, "0", "0", {QStringLiteral("E2"), QStringLiteral("E3")}, false},
-        {"主推机总销量 from 0.5", Master, "0.5", "", {QStringLiteral("E1")}, false},
-        {"号码总销量 1 to 1", Numbers, "1", "1", {QStringLiteral("E1"), QStringLiteral("E2")}, false},
-        {"a bound that is no number", Handset, "abc", "9", {}, true},
-        {"an upper bound that is no number", Numbers, "0", "1-", {}, true},
-        {"员工代号 in other case", ClerkId, "e1", nullptr, {QStringLiteral("E1")}, false},
-        {"员工姓名 part", ClerkName, "四", nullptr, {QStringLiteral("E2")}, false},
-        {"a wildcard is itself", ClerkName, "%", nullptr, {}, false},
-        {"部门", Depart, "维修部", nullptr, {QStringLiteral("E3")}, false},
-        {"提成编号", ItemId, "A1", nullptr, {QStringLiteral("E1")}, false},
-        {"提成项目", ItemName, "提成1", nullptr, {QStringLiteral("E1")}, false},
+        {"手机总销量 1 to 1", "handset", "1", "1", {QStringLiteral("E2")}, false},
+        {"手机总销量 from 2", "handset", "2", "", {QStringLiteral("E1")}, false},
+        {"主推机总销量 0 to 0", "master", "0", "0", {QStringLiteral("E2"), QStringLiteral("E3")}, false},
+        {"主推机总销量 from 0.5", "master", "0.5", "", {QStringLiteral("E1")}, false},
+        {"号码总销量 1 to 1", "numbers", "1", "1", {QStringLiteral("E1"), QStringLiteral("E2")}, false},
+        {"a bound that is no number", "handset", "abc", "9", {}, true},
+        {"an upper bound that is no number", "numbers", "0", "1-", {}, true},
+        {"员工代号 in other case", "clerkId", "e1", nullptr, {QStringLiteral("E1")}, false},
+        {"员工姓名 part", "clerkName", "四", nullptr, {QStringLiteral("E2")}, false},
+        {"a wildcard is itself", "clerkName", "%", nullptr, {}, false},
+        {"部门", "depart", "维修部", nullptr, {QStringLiteral("E3")}, false},
+        {"提成编号", "itemId", "A1", nullptr, {QStringLiteral("E1")}, false},
+        {"提成项目", "itemName", "提成1", nullptr, {QStringLiteral("E1")}, false},
     };
+    QLineEdit *clerkId = bar->filter(u"clerkId")->edit;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // Something listed first: a search that cannot run clears it.
-        for (int i = ClerkId; i <= ItemName; ++i)
-            bar->check(i)->setChecked(false);
-        bar->findButton()->click();
+        for (const ReportPanel::FilterWidgets &f : bar->widgets)
+            f.check->setChecked(false);
+        bar->runButton->click();
         ASSERT_EQ(clerks().size(), 3);
         app->dialogs.asked.clear();
-        bar->check(c.entry)->setChecked(true);
-        if (bar->combo(c.entry))
-            bar->combo(c.entry)->setCurrentText(QString::fromUtf8(c.low));
+        ReportPanel::FilterWidgets *f = bar->filter(QString::fromLatin1(c.key));
+        f->check->setChecked(true);
+        if (f->combo)
+            f->combo->setCurrentText(QString::fromUtf8(c.low));
         else
-            bar->edit(c.entry)->setText(QString::fromUtf8(c.low));
+            (f->low ? static_cast<QLineEdit *>(f->low) : f->edit)->setText(QString::fromUtf8(c.low));
         if (c.high)
-            window->upperBound(c.entry)->setText(QString::fromUtf8(c.high));
-        focusOn(bar->edit(ClerkId));
-        QTest::keyClick(bar->edit(ClerkId), Qt::Key_F, Qt::ControlModifier);
+            f->high->setText(QString::fromUtf8(c.high));
+        focusOn(clerkId);
+        QTest::keyClick(clerkId, Qt::Key_F, Qt::ControlModifier);
         EXPECT_EQ(clerks(), c.found);
         if (c.message) {
             ASSERT_EQ(app->dialogs.asked.size(), 1);
@@ -423,9 +426,9 @@ TEST_P(PayBonusTest, QueryRightsOnlyReadFindPrintAndExport)
     for (QPushButton *b : {window->SaveButton, window->AmountButton, window->RateButton, window->OpenButton,
                            window->DeleteButton})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    for (QPushButton *b : {window->PrintButton, window->ExportButton, window->searchBar()->findButton()})
+    for (QPushButton *b : {window->PrintButton, window->ExportButton, window->searchBar()->runButton})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
-    window->searchBar()->findButton()->click();
+    window->searchBar()->runButton->click();
     ASSERT_EQ(clerks().size(), 3);
     DBGrid *grid = window->quantityGrid();
     EXPECT_TRUE(grid->isReadOnly());

@@ -9,6 +9,7 @@
 #include "pay_account_dialog.h"
 #include "pay_list_window.h"
 #include "print_grid.h"
+#include "report_panel.h"
 #include "report_preview.h"
 #include "testapp.h"
 
@@ -270,9 +271,9 @@ TEST_P(PayListTest, SavedThenOpenedAgainAndAClerkTwiceIsRefused)
     EXPECT_EQ(archived(10, "A01", "Wage20"), Money::fromUnits(2000));
 
     // Found over two months, a clerk is there twice.
-    window->search()->check(0)->setChecked(true);
-    window->search()->edit(0)->setText(QStringLiteral("A01"));
-    window->search()->findButton()->click();
+    window->search()->filter(u"clerkId")->check->setChecked(true);
+    window->search()->filter(u"clerkId")->edit->setText(QStringLiteral("A01"));
+    window->search()->runButton->click();
     EXPECT_EQ(sheet().recordCount(), 3);
     window->SaveButton->click();
     EXPECT_EQ(app->dialogs.lastText(), QStringLiteral("工资表中有重复的员工，不能保存。"));
@@ -283,8 +284,8 @@ TEST_P(PayListTest, FindsTheArchivedRowsOfTheTickedFilters)
     open();
     archive(10, 2000);
     archive(11, 3000);
-    EXPECT_EQ(window->search()->combo(2)->findText(QStringLiteral("销售部")), 0);
-    EXPECT_EQ(window->search()->combo(3)->findText(QStringLiteral("店长")), 0);
+    EXPECT_EQ(window->search()->filter(u"department")->combo->findText(QStringLiteral("销售部")), 0);
+    EXPECT_EQ(window->search()->filter(u"duty")->combo->findText(QStringLiteral("店长")), 0);
     const struct {
         const char *name;
         int entry;
@@ -300,12 +301,14 @@ TEST_P(PayListTest, FindsTheArchivedRowsOfTheTickedFilters)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // The filters in their order: clerkId, clerkName, department, duty.
+        const QList<ReportPanel::FilterWidgets> &filters = window->search()->widgets;
         for (int i = 0; i < 4; ++i)
-            window->search()->check(i)->setChecked(i == c.entry);
+            filters.at(i).check->setChecked(i == c.entry);
         if (c.entry >= 0 && c.entry < 2)
-            window->search()->edit(c.entry)->setText(QString::fromUtf8(c.text));
+            filters.at(c.entry).edit->setText(QString::fromUtf8(c.text));
         else if (c.entry >= 2)
-            window->search()->combo(c.entry)->setCurrentText(QString::fromUtf8(c.text));
+            filters.at(c.entry).combo->setCurrentText(QString::fromUtf8(c.text));
         app->dialogs.asked.clear();
         QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
         EXPECT_EQ(sheet().recordCount(), c.found);
@@ -391,7 +394,7 @@ TEST_P(PayListTest, QueryRightsOnlyReadAndOpen)
     app->dialogs.asked.clear();
     for (QPushButton *b : {window->DeleteButton, window->ComputeButton, window->SaveButton})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    for (QPushButton *b : {window->PrintButton, window->OpenButton, window->ExportButton, window->search()->findButton()})
+    for (QPushButton *b : {window->PrintButton, window->OpenButton, window->ExportButton, window->search()->runButton})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
     choose(2026, 11);
     window->OpenButton->click();
@@ -478,7 +481,7 @@ TEST_P(PayListTest, EnterOnTheDepartmentMovesOnToTheClerksCode)
 {
     open();
     compute(2026, 11);
-    QComboBox *department = window->search()->combo(2);
+    QComboBox *department = window->search()->filter(u"department")->combo;
     focusOn(department);
     QTest::keyClick(department, Qt::Key_Return);
     EXPECT_NE(QApplication::focusWidget(), department);
