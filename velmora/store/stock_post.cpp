@@ -130,13 +130,20 @@ void Poster::lockRows(const std::set<HeadKey> &keys)
     for (const auto &[store, goods] : keys)
         rows.append(QVariantList{goods, store});
     // Locked in one order by every saver: warehouse, then goods by bytes.
-    const RowSet rs = db_.query(
-        QStringLiteral("SELECT RecordID, MerchandiseID, StorehouseID, StockAmount, StockUpper, StockLower FROM StockMaster "
-                       "WHERE NumberType IS NULL AND (StorehouseID, MerchandiseID) IN (SELECT K.s, K.g FROM %1) "
-                       "ORDER BY StorehouseID, MerchandiseID%2%3")
-            .arg(src({{QStringLiteral("g"), Type::Text}, {QStringLiteral("s"), Type::Int}}, QStringLiteral("P_Heads"), QStringLiteral("K")),
-                 pg_ ? QStringLiteral(" COLLATE \"C\"") : QString(), db_.dialect().forUpdate()),
-        {{QStringLiteral("P_Heads"), jsonrows::encode(rows)}});
+    const QString keySource =
+        src({{QStringLiteral("g"), Type::Text}, {QStringLiteral("s"), Type::Int}}, QStringLiteral("P_Heads"), QStringLiteral("K"));
+    // SQLite is told to walk the keys and look each head up by its index (it
+    // would rather scan the warehouse); it has no row locks to order.
+    const QString sql =
+        pg_ ? QStringLiteral("SELECT RecordID, MerchandiseID, StorehouseID, StockAmount, StockUpper, StockLower FROM StockMaster "
+                             "WHERE NumberType IS NULL AND (StorehouseID, MerchandiseID) IN (SELECT K.s, K.g FROM %1) "
+                             "ORDER BY StorehouseID, MerchandiseID COLLATE \"C\"%2")
+                  .arg(keySource, db_.dialect().forUpdate())
+            : QStringLiteral("SELECT M.RecordID, M.MerchandiseID, M.StorehouseID, M.StockAmount, M.StockUpper, M.StockLower "
+                             "FROM %1 CROSS JOIN StockMaster M WHERE M.MerchandiseID = K.g AND M.StorehouseID = K.s "
+                             "AND M.NumberType IS NULL")
+                  .arg(keySource);
+    const RowSet rs = db_.query(sql, {{QStringLiteral("P_Heads"), jsonrows::encode(rows)}});
     for (const QVariantList &r : rs.rows) {
         Head &h = heads_[{int(sqlvalue::toInt(r.at(2))), sqlvalue::toString(r.at(1))}];
         h.id = sqlvalue::toInt(r.at(0));
@@ -192,7 +199,8 @@ void Poster::readRows(const QList<Head *> &paged, const QList<std::pair<Head *, 
                              "ORDER BY RecordID LIMIT %2) D")
                   .arg(pageSrc)
                   .arg(kPage)
-            : QStringLiteral("SELECT 0 AS K, D.OrderID, D.RecordID, D.Amount, D.IMEI FROM %1 JOIN StockDetail D ON D.RecordID IN (%2)")
+            : QStringLiteral("SELECT 0 AS K, D.OrderID, D.RecordID, D.Amount, D.IMEI FROM %1 CROSS JOIN StockDetail D "
+                             "WHERE D.RecordID IN (%2)")
                   .arg(pageSrc, oldest);
     const RowSet rs = db_.query(
         pagePart
@@ -233,7 +241,7 @@ void Poster::readLayers(const QList<Head *> &heads)
                              "FROM StockCost WHERE OrderID = P.h AND RecordID > P.a ORDER BY RecordID LIMIT %2) C ORDER BY C.OrderID, C.RecordID")
                   .arg(pageSrc)
                   .arg(kPage)
-            : QStringLiteral("SELECT C.OrderID, C.RecordID, C.InCost FROM %1 JOIN StockCost C ON C.RecordID IN (SELECT RecordID FROM "
+            : QStringLiteral("SELECT C.OrderID, C.RecordID, C.InCost FROM %1 CROSS JOIN StockCost C WHERE C.RecordID IN (SELECT RecordID FROM "
                              "StockCost WHERE OrderID = P.h AND RecordID > P.a ORDER BY RecordID LIMIT %2) ORDER BY C.OrderID, C.RecordID")
                   .arg(pageSrc)
                   .arg(kPage);
