@@ -145,11 +145,11 @@ ResolvedBill resolveGoodsBill(Database &db, const GoodsBillKind &kind, const Goo
     return r;
 }
 
-bool withinCreditLimit(Database &, const GoodsBillKind &kind, const ResolvedBill &bill)
+bool withinCreditLimit(const GoodsBillKind &kind, const ResolvedBill &bill)
 {
-    if (!kind.hasPartner || !kind.postsBalance || bill.header.open.isZero() || bill.creditLimit.isZero())
+    if (!kind.hasPartner || !kind.postsBalance || bill.header.open.isZero())
         return true;
-    return store::balanceAfter(bill.receivable, bill.balance, kind.balance, bill.header.open) <= bill.creditLimit;
+    return store::withinClientUpper(bill.receivable, bill.balance, bill.creditLimit, kind.balance, bill.header.open);
 }
 
 namespace {

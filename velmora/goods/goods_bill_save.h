@@ -56,8 +56,9 @@ void checkGoodsBillStep(Database &db, const GoodsBillKind &kind, const GoodsBill
 // The header checks the kind's save steps do not list, in their order, then
 // names to IDs.
 ResolvedBill resolveGoodsBill(Database &db, const GoodsBillKind &kind, const GoodsBillHeader &header, int lineCount);
-// True when the open amount stays within the partner's credit limit (or is 0).
-bool withinCreditLimit(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill);
+// True when the open amount stays within the partner's credit limit (or is 0),
+// judged on the partner's row as the header checks read it.
+bool withinCreditLimit(const GoodsBillKind &kind, const ResolvedBill &bill);
 // Writes the bill in one transaction. A ledger refusal (store::StockRefusal) or
 // a database error (DbError) undoes all of it; the lines stay in the data set.
 // A save the server aborts as a deadlock or serialization failure is run again

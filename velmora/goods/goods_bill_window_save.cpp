@@ -98,7 +98,7 @@ bool TFGoodsBill::writeBill()
     ResolvedBill bill;
     try {
         bill = resolveGoodsBill(db, kind_, h, lines_->recordCount());
-        if (!limitAccepted(withinCreditLimit(db, kind_, bill)))
+        if (!limitAccepted(withinCreditLimit(kind_, bill)))
             return false;
     } catch (const BillRefusal &r) {
         app_.dialogs.say(this, r.message());

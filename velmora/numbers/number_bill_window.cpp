@@ -45,7 +45,9 @@ BillHeaderLayout headerOf(const NumberBillKind &kind)
             .partnerLabel = {},
             .hasStorehouse = true,
             .storehouseLabel = kind.storehouseLabel,
-            .clerkLabel = QStringLiteral("经手人：")};
+            .clerkLabel = QStringLiteral("经手人："),
+            .clerkFirst = false,
+            .dateColumn = kind.dateColumn};
 }
 
 QComboBox *pickOnly(QWidget *parent, const char *name)

@@ -46,10 +46,13 @@ bool CheckClientUpper(Database &db, const QString &clientId, BalanceDirection di
                                {{QStringLiteral("P_ClientID"), clientId}});
     if (rs.isEmpty())
         return true;
-    const Money upper = Money::fromVariant(rs.value(0, 1));
-    if (upper.isZero())
-        return true;
-    return balanceAfter(sqlvalue::toBool(rs.value(0, 0)), Money::fromVariant(rs.value(0, 2)), direction, amount) <= upper;
+    return withinClientUpper(sqlvalue::toBool(rs.value(0, 0)), Money::fromVariant(rs.value(0, 2)),
+                             Money::fromVariant(rs.value(0, 1)), direction, amount);
+}
+
+bool withinClientUpper(bool receivable, Money factCost, Money upper, BalanceDirection direction, Money amount)
+{
+    return upper.isZero() || balanceAfter(receivable, factCost, direction, amount) <= upper;
 }
 
 } // namespace store

@@ -31,6 +31,10 @@ void PostClientBalance(Database &db, const QString &clientId, BalanceDirection d
 // one would wait on each other for the balance.
 void LockClient(Database &db, const QString &clientId);
 
+// The credit-limit rule on a partner's row as read: no limit (0), or the
+// balance the posting leaves does not exceed it.
+bool withinClientUpper(bool receivable, Money factCost, Money upper, BalanceDirection direction, Money amount);
+
 // True when the posting may go ahead without asking: no limit, or the balance
 // it would leave does not exceed the limit. The system partners are checked too.
 bool CheckClientUpper(Database &db, const QString &clientId, BalanceDirection direction, Money amount);
