@@ -125,6 +125,33 @@ void BM_ImportHandsets(benchmark::State &state, Engine engine)
     reportMemory(state);
 }
 
+// Reading and checking the same file without writing: what the preview costs
+// and how much of an import is spent before its transaction.
+void BM_CheckHandsets(benchmark::State &state, Engine engine)
+{
+    if (skip(state, engine))
+        return;
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    const QString goods = writeCsv(dir, QStringLiteral("goods.csv"), goodsSheet(50));
+    const QString path = writeCsv(dir, QStringLiteral("stock.csv"), stockSheet(n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto b = shop(engine);
+        importer::runImport(b->db, goods, importer::ImportOptions{.kind = importer::ImportKind::Goods, .category = QStringLiteral("手机")});
+        state.ResumeTiming();
+        const importer::ImportResult r = importer::runImport(
+            b->db, path,
+            importer::ImportOptions{.kind = importer::ImportKind::Stock,
+                                    .warehouse = QStringLiteral("门市"),
+                                    .clerk = QStringLiteral("E01"),
+                                    .dryRun = true});
+        if (r.rowsRead != n || !r.refusals.isEmpty())
+            state.SkipWithError("rows refused");
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 // The rows the import writes for the handsets, by hand: the bill, its lines,
 // the head rows, a unit and a cost layer per handset.
 void BM_BareHandsets(benchmark::State &state, Engine engine)
@@ -176,10 +203,12 @@ void BM_BareHandsets(benchmark::State &state, Engine engine)
 BENCHMARK_CAPTURE(BM_ImportGoods, sqlite, Engine::SQLite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_BareGoods, sqlite, Engine::SQLite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_ImportHandsets, sqlite, Engine::SQLite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_CheckHandsets, sqlite, Engine::SQLite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_BareHandsets, sqlite, Engine::SQLite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_ImportGoods, postgres, Engine::PostgreSQL)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_BareGoods, postgres, Engine::PostgreSQL)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_ImportHandsets, postgres, Engine::PostgreSQL)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_CheckHandsets, postgres, Engine::PostgreSQL)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_BareHandsets, postgres, Engine::PostgreSQL)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)

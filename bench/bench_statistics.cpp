@@ -141,7 +141,7 @@ void explain(const std::string &label, Database &db, QString sql, const Params &
         while (q.next())
             lines << q.value(0).toString();
     }
-    fprintf(stderr, "== %s\n%s\n", label.c_str(), qPrintable(lines.join(u'\n')));
+    fprintf(stderr, "== %s\n%s\n%s\n", label.c_str(), qPrintable(sql), qPrintable(lines.join(u'\n')));
 }
 
 // `rowsOnly`: the statement alone through Database::query, to tell the data

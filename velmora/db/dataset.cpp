@@ -30,6 +30,17 @@ bool sameRead(const QVariant &a, const QVariant &b)
     }
 }
 
+// The first value that is not null tells.
+bool isDateColumn(const RowSet &rs, qsizetype column)
+{
+    for (const QVariantList &row : rs.rows)
+        if (!row[column].isNull()) {
+            const int type = row[column].metaType().id();
+            return type == QMetaType::QDateTime || type == QMetaType::QDate;
+        }
+    return false;
+}
+
 // PostgreSQL folds an unquoted alias to lower case; the statement still holds
 // it as written ("M.IMEI AS IMEI号" comes back as "imei号").
 QString aliasAsWritten(const QString &sql, const QString &folded)
@@ -99,12 +110,19 @@ void DataSet::open()
             }
         fields_.append(f);
     };
-    for (const QString &column : rs.columns) {
+    for (qsizetype c = 0; c < rs.columns.size(); ++c) {
+        const QString &column = rs.columns[c];
         Field f;
         f.name = schema::canonicalColumn(column);
         if (f.name == column && db_->engine() == Engine::PostgreSQL)
             f.name = aliasAsWritten(sql_, column);
-        f.kind = schema::columnKind(updateTable_, f.name);
+        bool known = true;
+        f.kind = schema::columnKind(updateTable_, f.name, &known);
+        // A column no table names (a report's alias) stays a date when the
+        // engine hands over dates: turning each into text cost a large
+        // list a third of its opening, and the window turned it back.
+        if (!known && isDateColumn(rs, c))
+            f.kind = ColumnKind::DateTime;
         if (f.kind == ColumnKind::Identity)
             f.kind = ColumnKind::Int;
         if (f.kind == ColumnKind::Money)

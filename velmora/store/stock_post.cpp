@@ -3,9 +3,11 @@
 #include "json_rows.h"
 #include "text_width.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace store {
 
@@ -86,8 +88,7 @@ private:
     }
     void lockHeads(const std::set<HeadKey> &keys, const std::set<HeadKey> &creatable);
     void lockRows(const std::set<HeadKey> &keys);
-    void readRows(const QList<Head *> &paged, const QList<std::pair<Head *, QString>> &imeis);
-    void readLayers(const QList<Head *> &heads);
+    void read(const QList<Head *> &paged, const QList<std::pair<Head *, QString>> &imeis, const QList<Head *> &costed);
     void write();
 
     // the walk
@@ -183,44 +184,74 @@ void Poster::lockHeads(const std::set<HeadKey> &keys, const std::set<HeadKey> &c
 }
 
 // One statement: a page of the oldest rows of each head in `paged` after what
-// it has read, and the handset rows the IMEI lines name.
-void Poster::readRows(const QList<Head *> &paged, const QList<std::pair<Head *, QString>> &imeis)
+// it has read, the handset rows the IMEI lines name, and a page of the oldest
+// cost layers of each head in `costed`.
+void Poster::read(const QList<Head *> &paged, const QList<std::pair<Head *, QString>> &imeis, const QList<Head *> &costed)
 {
-    QList<QVariantList> pages, named;
-    for (Head *h : paged)
-        pages.append(QVariantList{h->id, h->rowsEnd});
-    for (const auto &[h, imei] : imeis)
-        named.append(QVariantList{h->id, imei});
-    const QString pageSrc = src({{QStringLiteral("h"), Type::Int}, {QStringLiteral("a"), Type::Int}}, QStringLiteral("P_Pages"), QStringLiteral("P"));
-    const QString oldest = QStringLiteral("SELECT RecordID FROM StockDetail WHERE OrderID = P.h AND RecordID > P.a ORDER BY RecordID LIMIT %1").arg(kPage);
-    const QString pagePart =
-        pg_ ? QStringLiteral("SELECT 0 AS K, D.OrderID, D.RecordID, D.Amount, D.IMEI FROM %1 CROSS JOIN LATERAL "
-                             "(SELECT OrderID, RecordID, Amount, IMEI FROM StockDetail WHERE OrderID = P.h AND RecordID > P.a "
-                             "ORDER BY RecordID LIMIT %2) D")
-                  .arg(pageSrc)
-                  .arg(kPage)
-            : QStringLiteral("SELECT 0 AS K, D.OrderID, D.RecordID, D.Amount, D.IMEI FROM %1 CROSS JOIN StockDetail D "
-                             "WHERE D.RecordID IN (%2)")
-                  .arg(pageSrc, oldest);
-    const RowSet rs = db_.query(
-        pagePart
-            + QStringLiteral(" UNION ALL SELECT 1, D.OrderID, D.RecordID, D.Amount, D.IMEI FROM %1 JOIN StockDetail D "
-                             "ON D.IMEI = Q.i AND D.IMEI <> '' AND D.OrderID = Q.h")
-                  .arg(src({{QStringLiteral("h"), Type::Int}, {QStringLiteral("i"), Type::Text}}, QStringLiteral("P_Imeis"), QStringLiteral("Q"))),
-        {{QStringLiteral("P_Pages"), jsonrows::encode(pages)}, {QStringLiteral("P_Imeis"), jsonrows::encode(named)}});
-    std::map<Head *, int> counted;
+    const bool rows = !paged.isEmpty() || !imeis.isEmpty();
+    QStringList parts;
+    Params params;
+    if (rows) {
+        QList<QVariantList> pages, named;
+        for (Head *h : paged)
+            pages.append(QVariantList{h->id, h->rowsEnd});
+        for (const auto &[h, imei] : imeis)
+            named.append(QVariantList{h->id, imei});
+        const QString pageSrc = src({{QStringLiteral("h"), Type::Int}, {QStringLiteral("a"), Type::Int}}, QStringLiteral("P_Pages"), QStringLiteral("P"));
+        const QString oldest = QStringLiteral("SELECT RecordID FROM StockDetail WHERE OrderID = P.h AND RecordID > P.a ORDER BY RecordID LIMIT %1").arg(kPage);
+        parts << (pg_ ? QStringLiteral("SELECT 0 AS K, D.OrderID, D.RecordID, D.Amount, D.IMEI, CAST(NULL AS NUMERIC) AS InCost FROM %1 "
+                                       "CROSS JOIN LATERAL (SELECT OrderID, RecordID, Amount, IMEI FROM StockDetail WHERE OrderID = P.h "
+                                       "AND RecordID > P.a ORDER BY RecordID LIMIT %2) D")
+                            .arg(pageSrc)
+                            .arg(kPage)
+                      : QStringLiteral("SELECT 0 AS K, D.OrderID, D.RecordID, D.Amount, D.IMEI, NULL AS InCost FROM %1 "
+                                       "CROSS JOIN StockDetail D WHERE D.RecordID IN (%2)")
+                            .arg(pageSrc, oldest));
+        parts << QStringLiteral("SELECT 1, D.OrderID, D.RecordID, D.Amount, D.IMEI, NULL FROM %1 JOIN StockDetail D "
+                                "ON D.IMEI = Q.i AND D.IMEI <> '' AND D.OrderID = Q.h")
+                     .arg(src({{QStringLiteral("h"), Type::Int}, {QStringLiteral("i"), Type::Text}}, QStringLiteral("P_Imeis"), QStringLiteral("Q")));
+        params << Param{QStringLiteral("P_Pages"), jsonrows::encode(pages)} << Param{QStringLiteral("P_Imeis"), jsonrows::encode(named)};
+    }
+    if (!costed.isEmpty()) {
+        QList<QVariantList> heads;
+        for (Head *h : costed)
+            heads.append(QVariantList{h->id, h->layersEnd});
+        const QString layerSrc = src({{QStringLiteral("h"), Type::Int}, {QStringLiteral("a"), Type::Int}}, QStringLiteral("P_Layers"), QStringLiteral("L"));
+        parts << (pg_ ? QStringLiteral("SELECT 2, C.OrderID, C.RecordID, NULL, NULL, C.InCost FROM %1 CROSS JOIN LATERAL (SELECT OrderID, "
+                                       "RecordID, InCost FROM StockCost WHERE OrderID = L.h AND RecordID > L.a ORDER BY RecordID LIMIT %2) C")
+                            .arg(layerSrc)
+                            .arg(kPage)
+                      : QStringLiteral("SELECT 2, C.OrderID, C.RecordID, NULL, NULL, C.InCost FROM %1 CROSS JOIN StockCost C WHERE "
+                                       "C.RecordID IN (SELECT RecordID FROM StockCost WHERE OrderID = L.h AND RecordID > L.a "
+                                       "ORDER BY RecordID LIMIT %2)")
+                            .arg(layerSrc)
+                            .arg(kPage));
+        params << Param{QStringLiteral("P_Layers"), jsonrows::encode(heads)};
+    }
+    if (parts.isEmpty())
+        return;
+    const RowSet rs = db_.query(parts.join(QStringLiteral(" UNION ALL ")), params);
+
+    std::map<Head *, int> counted, layersCounted;
     std::map<Head *, qlonglong> last;
+    QList<std::tuple<Head *, qlonglong, Money>> layers;
     for (const QVariantList &r : rs.rows) {
         Head *h = byId_.at(sqlvalue::toInt(r.at(1)));
         const qlonglong id = sqlvalue::toInt(r.at(2));
-        if (!taken_.count(id))
-            h->rows.emplace(id, int(sqlvalue::toInt(r.at(3))));
-        if (sqlvalue::toInt(r.at(0)) == 1) {
+        switch (sqlvalue::toInt(r.at(0))) {
+        case 2:
+            layers.append({h, id, Money::fromVariant(r.at(5))});
+            ++layersCounted[h];
+            continue;
+        case 1:
             h->handsets[sqlvalue::toString(r.at(4))] = id;
-        } else {
+            break;
+        default:
             ++counted[h];
             last[h] = std::max(last[h], id);
         }
+        if (!taken_.count(id))
+            h->rows.emplace(id, int(sqlvalue::toInt(r.at(3))));
     }
     for (Head *h : paged) {
         if (counted[h] < kPage)
@@ -228,34 +259,16 @@ void Poster::readRows(const QList<Head *> &paged, const QList<std::pair<Head *, 
         else
             h->rowsEnd = last[h];
     }
-}
-
-void Poster::readLayers(const QList<Head *> &heads)
-{
-    QList<QVariantList> rows;
-    for (Head *h : heads)
-        rows.append(QVariantList{h->id, h->layersEnd});
-    const QString pageSrc = src({{QStringLiteral("h"), Type::Int}, {QStringLiteral("a"), Type::Int}}, QStringLiteral("P_Heads"), QStringLiteral("P"));
-    const QString sql =
-        pg_ ? QStringLiteral("SELECT C.OrderID, C.RecordID, C.InCost FROM %1 CROSS JOIN LATERAL (SELECT OrderID, RecordID, InCost "
-                             "FROM StockCost WHERE OrderID = P.h AND RecordID > P.a ORDER BY RecordID LIMIT %2) C ORDER BY C.OrderID, C.RecordID")
-                  .arg(pageSrc)
-                  .arg(kPage)
-            : QStringLiteral("SELECT C.OrderID, C.RecordID, C.InCost FROM %1 CROSS JOIN StockCost C WHERE C.RecordID IN (SELECT RecordID FROM "
-                             "StockCost WHERE OrderID = P.h AND RecordID > P.a ORDER BY RecordID LIMIT %2) ORDER BY C.OrderID, C.RecordID")
-                  .arg(pageSrc)
-                  .arg(kPage);
-    const RowSet rs = db_.query(sql, {{QStringLiteral("P_Heads"), jsonrows::encode(rows)}});
-    std::map<Head *, int> counted;
-    for (const QVariantList &r : rs.rows) {
-        Head *h = byId_.at(sqlvalue::toInt(r.at(0)));
-        const qlonglong id = sqlvalue::toInt(r.at(1));
-        h->layers.append({id, Money::fromVariant(r.at(2))});
+    // A head's layers are taken oldest first: in the order of their numbers.
+    std::sort(layers.begin(), layers.end(), [](const auto &a, const auto &b) {
+        return std::get<0>(a)->id != std::get<0>(b)->id ? std::get<0>(a)->id < std::get<0>(b)->id : std::get<1>(a) < std::get<1>(b);
+    });
+    for (const auto &[h, id, cost] : layers) {
+        h->layers.append({id, cost});
         h->layersEnd = std::max(h->layersEnd, id);
-        ++counted[h];
     }
-    for (Head *h : heads)
-        if (counted[h] < kPage)
+    for (Head *h : costed)
+        if (layersCounted[h] < kPage)
             h->allLayers = true;
 }
 
@@ -282,7 +295,7 @@ QList<Batch> Poster::oldestRows(Head &h, int amount)
         }
         if (h.allRows)
             break;
-        readRows({&h}, {});
+        read({&h}, {}, {});
     }
     for (qsizetype i = 0; i < h.newRows.size() && covered < amount; ++i) {
         const NewBatch &n = newBatches_.at(h.newRows.at(i));
@@ -310,7 +323,7 @@ std::optional<Batch> Poster::handset(Head &h, const QString &imei)
 QList<Money> Poster::layerCosts(Head &h, qsizetype count)
 {
     while (h.layers.size() < count && !h.allLayers)
-        readLayers({&h});
+        read({}, {}, {&h});
     QList<Money> out;
     for (qsizetype i = 0; i < h.layers.size() && out.size() < count; ++i)
         out.append(h.layers.at(i).second);
@@ -431,10 +444,8 @@ QList<Money> Poster::run(const QList<StockLine> &lines)
                 else
                     imeis.append({h, l.imei});
             }
-        if (!costed.empty()) {
-            readRows(QList<Head *>(paged.begin(), paged.end()), imeis);
-            readLayers(QList<Head *>(costed.begin(), costed.end()));
-        }
+        if (!costed.empty())
+            read(QList<Head *>(paged.begin(), paged.end()), imeis, QList<Head *>(costed.begin(), costed.end()));
     }
 
     QList<Money> costs;
