@@ -149,12 +149,24 @@ QList<ReportFilterDef> makeFilters()
       << ReportFilterDef{.key = QStringLiteral("handler"),
                          .caption = QStringLiteral("经手人："),
                          .kind = ReportFilterDef::Choice,
-                         .column = QStringLiteral("C.ClerkName"),
                          .match = ReportFilterDef::Contains,
                          .fillSql = clerks,
                          .resolveSql = clerkNamed}
       << line(kLineFilters[4]);
     return d;
+}
+
+// A name looked up by the bill's own column: conditions on names stay inside
+// each part, while the list's names are joined once, after the union.
+QString nameOf(const char *table, const char *name, const char *id, const QString &column)
+{
+    return QStringLiteral("(SELECT X.%1 FROM %2 X WHERE X.%3 = B.%4)")
+        .arg(QLatin1String(name), QLatin1String(table), QLatin1String(id), column);
+}
+
+QString storeName(const QString &column)
+{
+    return column.isEmpty() ? QStringLiteral("''") : nameOf("Storehouse", "StorehouseName", "StorehouseID", column);
 }
 
 QList<ReportPart> makeParts()
@@ -166,14 +178,13 @@ QList<ReportPart> makeParts()
                         .kind = k.kind,
                         .label = k.name,
                         .date = QStringLiteral("B.") + k.dateColumn,
-                        .partner = k.partner ? QStringLiteral("CL.ClientName") : QString(),
+                        .partner = k.partner ? nameOf("Client", "ClientName", "ClientID", QStringLiteral("ClientID")) : QString(),
                         .tickedBy = key};
         for (const auto &l : kLineFilters)
             if (!(k.honoured & l.bit))
                 part.leftOutBy << QLatin1String(l.key);
-        part.columns.insert(QStringLiteral("store"),
-                            {k.inStorehouse.isEmpty() ? QStringLiteral("''") : QStringLiteral("InS.StorehouseName"),
-                             k.outStorehouse.isEmpty() ? QStringLiteral("''") : QStringLiteral("OutS.StorehouseName")});
+        part.columns.insert(QStringLiteral("store"), {storeName(k.inStorehouse), storeName(k.outStorehouse)});
+        part.columns.insert(QStringLiteral("handler"), {nameOf("Clerk", "ClerkName", "ClerkID", k.handler)});
         parts << part;
     }
     return parts;
@@ -189,48 +200,39 @@ QString lineBlock(const BillSearchKind &k, const PartQuery &q)
     return QStringLiteral(" and B.OrderID IN (SELECT LD.OrderID FROM %1 LD WHERE 1=1%2)").arg(source, conds);
 }
 
+// One row per bill with the numbers of its warehouses, partner, handler and
+// account; the names come after the union.
 QString subSelect(const BillSearchKind &k, const PartQuery &q)
 {
-    const QString join = k.outerJoins ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" JOIN ");
+    // A column a kind lacks is a typed null: the first part names the union's types.
+    const auto column = [](const QString &c) { return c.isEmpty() ? QStringLiteral("CAST(NULL AS INTEGER)") : QStringLiteral("B.") + c; };
+    const QString in = column(k.inStorehouse), out = column(k.outStorehouse);
+    const QString partner = k.partner ? QStringLiteral("B.ClientID") : QStringLiteral("CAST(NULL AS VARCHAR(25))");
+    const QString handler = QStringLiteral("B.") + k.handler;
     QString from = k.master + QStringLiteral(" B");
-    QStringList groupBy{QStringLiteral("B.OrderID"), QStringLiteral("B.") + k.dateColumn};
-    if (!k.masterAmounts)
-        from += QStringLiteral(" JOIN %1 D ON B.OrderID = D.OrderID").arg(k.detail);
-    QString in = QStringLiteral("''"), out = QStringLiteral("''");
-    if (!k.inStorehouse.isEmpty()) {
-        from += join + QStringLiteral("Storehouse InS ON B.%1 = InS.StorehouseID").arg(k.inStorehouse);
-        in = QStringLiteral("InS.StorehouseName");
-        groupBy << in;
-    }
-    if (!k.outStorehouse.isEmpty()) {
-        from += join + QStringLiteral("Storehouse OutS ON B.%1 = OutS.StorehouseID").arg(k.outStorehouse);
-        out = QStringLiteral("OutS.StorehouseName");
-        groupBy << out;
-    }
-    if (k.partner) {
-        from += join + QStringLiteral("Client CL ON B.ClientID = CL.ClientID");
-        groupBy << q.part.partnerColumn();
-    }
-    from += join + QStringLiteral("Clerk C ON B.%1 = C.ClerkID").arg(k.handler);
-    groupBy << QStringLiteral("C.ClerkName") << QStringLiteral("B.Resume");
-
+    QString where = QStringLiteral(" WHERE 1=1");
+    // A bill whose warehouse, partner or handler is missing was always left
+    // out of these kinds' lists.
+    if (!k.outerJoins)
+        for (const QString &c : {in, out, partner, handler})
+            if (c.startsWith(QLatin1String("B.")))
+                where += QStringLiteral(" and %1 IS NOT NULL").arg(c);
     QString amounts;
     if (k.masterAmounts) {
-        from += QStringLiteral(" JOIN CostAccount A ON B.AccountID = A.AccountID");
-        amounts = QStringLiteral("A.AccountName AS AccountName, B.Cost + B.TotalCost AS 总金额, B.Cost AS Cost, "
-                                 "B.TotalCost AS TotalCost");
+        where += QStringLiteral(" and B.AccountID IS NOT NULL");
+        amounts = QStringLiteral("B.AccountID AS AccountID, B.Cost + B.TotalCost AS 总金额, B.Cost AS Cost, B.TotalCost AS TotalCost");
     } else {
+        from += QStringLiteral(" JOIN %1 D ON B.OrderID = D.OrderID").arg(k.detail);
         const QString sum = QStringLiteral("COALESCE(SUM(D.%1), 0)").arg(k.lineAmount);
-        amounts = QStringLiteral("'' AS AccountName, %1 AS 总金额, %1 AS Cost, 0.0 AS TotalCost").arg(sum);
+        amounts = QStringLiteral("CAST(NULL AS INTEGER) AS AccountID, %1 AS 总金额, %1 AS Cost, 0.0 AS TotalCost").arg(sum);
     }
-    QString sql = QStringLiteral("SELECT %1 AS ID, %2 AS 单据类型, B.OrderID AS 单据号, B.%3 AS 日期, %4 AS 往来单位, "
-                                 "%5 AS 收货仓库, %6 AS 发货仓库, C.ClerkName AS 经手人, %7, B.Resume AS Resume FROM %8 "
-                                 "WHERE 1=1")
+    QString sql = QStringLiteral("SELECT %1 AS ID, %2 AS 单据类型, B.OrderID AS 单据号, B.%3 AS 日期, %4 AS PartnerID, "
+                                 "%5 AS InID, %6 AS OutID, %7 AS ClerkID, %8, B.Resume AS Resume FROM %9")
                       .arg(k.id)
-                      .arg(q.quotedName(), k.dateColumn, q.part.partnerColumn(), in, out, amounts, from);
-    sql += q.conditions(kHeaderKeys) + lineBlock(k, q);
+                      .arg(q.quotedName(), k.dateColumn, partner, in, out, handler, amounts, from);
+    sql += where + q.conditions(kHeaderKeys) + lineBlock(k, q);
     if (!k.masterAmounts)
-        sql += QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", "));
+        sql += QStringLiteral(" GROUP BY B.OrderID, B.%1, %2, %3, %4, %5, B.Resume").arg(k.dateColumn, partner, in, out, handler);
     return sql;
 }
 
@@ -304,15 +306,25 @@ ReportFilters centerValues(const CenterSearch &s)
 
 Statement centerStatement(Engine engine, const ReportFilters &values)
 {
-    return unionStatement(
-        nullptr, engine, centerParts(), centerFilters(), values,
-        [](const PartQuery &q) {
-            for (const BillSearchKind &k : registry())
-                if (k.kind == q.part.kind)
-                    return subSelect(k, q);
-            return QString();
-        },
-        QStringLiteral(" ORDER BY O.日期, O.ID, O.单据号"));
+    Statement st = unionStatement(nullptr, engine, centerParts(), centerFilters(), values, [](const PartQuery &q) {
+        for (const BillSearchKind &k : registry())
+            if (k.kind == q.part.kind)
+                return subSelect(k, q);
+        return QString();
+    });
+    if (st.sql.isEmpty())
+        return st;
+    // Names joined once rather than in every part: the server plans fourteen
+    // small parts instead of fourteen joins of five tables.
+    st.sql = QStringLiteral("SELECT U.ID, U.单据类型, U.单据号, U.日期, COALESCE(CL.ClientName, '') AS 往来单位, "
+                            "COALESCE(InS.StorehouseName, '') AS 收货仓库, COALESCE(OutS.StorehouseName, '') AS 发货仓库, "
+                            "C.ClerkName AS 经手人, COALESCE(A.AccountName, '') AS AccountName, U.总金额, U.Cost, U.TotalCost, "
+                            "U.Resume FROM (%1) U LEFT JOIN Client CL ON CL.ClientID = U.PartnerID "
+                            "LEFT JOIN Storehouse InS ON InS.StorehouseID = U.InID LEFT JOIN Storehouse OutS ON "
+                            "OutS.StorehouseID = U.OutID LEFT JOIN Clerk C ON C.ClerkID = U.ClerkID LEFT JOIN CostAccount A "
+                            "ON A.AccountID = U.AccountID ORDER BY U.日期, U.ID, U.单据号")
+                 .arg(st.sql);
+    return st;
 }
 
 Statement buildCenterStatement(const CenterSearch &s, Engine engine)
