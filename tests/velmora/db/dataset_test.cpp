@@ -365,6 +365,21 @@ TEST_P(DataSetTest, AmountsBooleansAndDatesShowAsTheWindowsWant)
     EXPECT_EQ(ds.displayText(0, ds.fieldIndex(QStringLiteral("CreateDate"))), QStringLiteral("2026-01-02"));
 }
 
+// A report names a date under its own alias: the value stays the date it was
+// (on PostgreSQL it came back as ISO text with a "T"), and reads as a date.
+TEST_P(DataSetTest, ADateUnderAnAliasReadsAsThatDate)
+{
+    const QDateTime when(QDate(2026, 1, 2), QTime(9, 30));
+    db().exec(QStringLiteral("INSERT INTO Client(ClientID, ClientName, CreateDate) VALUES('C1','甲', :d)"), {{QStringLiteral("d"), when}});
+    DataSet ds(&db());
+    ds.setReadOnly(true);
+    ds.setSql(QStringLiteral("SELECT CreateDate AS 日期, ClientName AS 名称 FROM Client WHERE ClientID='C1'"));
+    ds.open();
+    EXPECT_EQ(ds.dateTime(QStringLiteral("日期")), when);
+    EXPECT_EQ(ds.text(QStringLiteral("日期")), QStringLiteral("2026-01-02 09:30:00"));
+    EXPECT_EQ(ds.text(QStringLiteral("名称")), QStringLiteral("甲"));
+}
+
 TEST_P(DataSetTest, ARowChangedElsewhereIsNotOverwrittenSilently)
 {
     auto ds = storehouses();
