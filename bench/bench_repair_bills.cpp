@@ -301,6 +301,10 @@ void timeSaves(benchmark::State &state, Database &db, Save save)
         state.SkipWithError("too few parts");
         return;
     }
+    // Saves update the same stock rows run after run: each measurement starts
+    // from a vacuumed shop, or the dead rows of earlier runs decide it.
+    if (db.engine() == Engine::PostgreSQL)
+        db.execRaw(QStringLiteral("VACUUM ANALYZE StockMaster, StockDetail, StockCost, PartExpendMaster, PartExpendDetail"));
     QString last;
     for (auto _ : state) {
         state.PauseTiming();

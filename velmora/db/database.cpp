@@ -110,6 +110,7 @@ void Database::openSqlite(const QString &file, bool createIfMissing)
         QDir().mkpath(QFileInfo(file).absolutePath());
     }
     dialect_ = Dialect(Engine::SQLite);
+    beginSql_.clear();
     describe_ = file;
     lost_ = false;
     QSqlError openError;
@@ -221,10 +222,17 @@ void Database::configurePostgres()
     // statements gain nothing from it. Statements are kept prepared, yet each
     // is still planned for its own values (a generic plan can be far off for
     // skewed stock). Only settings the server knows are set.
-    execRaw(QStringLiteral(
-        "SELECT set_config(name, CASE name WHEN 'jit' THEN 'off' WHEN 'plan_cache_mode' "
+    const RowSet known = query(QStringLiteral(
+        "SELECT name, set_config(name, CASE name WHEN 'jit' THEN 'off' WHEN 'plan_cache_mode' "
         "THEN 'force_custom_plan' ELSE 'warning' END, false) FROM pg_settings "
         "WHERE name IN ('client_min_messages', 'jit', 'plan_cache_mode')"));
+    // A save looks rows up by key, and its rows travel as one JSON text the
+    // planner cannot see into: its statements may keep their generic plans,
+    // which spares planning most of each one's time on the server.
+    beginSql_ = QStringLiteral("BEGIN");
+    for (const QVariantList &row : known.rows)
+        if (row.value(0).toString() == QLatin1String("plan_cache_mode"))
+            beginSql_ += QStringLiteral("; SET LOCAL plan_cache_mode = auto");
 }
 
 void Database::noteLostConnection(const QSqlError &error)
@@ -262,7 +270,7 @@ void Database::begin()
         return;
     rollbackOnly_ = false;
     try {
-        execControl(dialect_.beginStatement());
+        execControl(beginSql_.isEmpty() ? dialect_.beginStatement() : beginSql_);
     } catch (...) {
         depth_ = 0;
         throw;

@@ -188,6 +188,7 @@ private:
     QList<EndHook> endHooks_;
     QString connectionName_;
     Dialect dialect_{Engine::SQLite};
+    QString beginSql_; // PostgreSQL's, as its settings allow; empty: the dialect's
     std::vector<class QSqlQuery> failedInTransaction_;
     std::unique_ptr<class StatementCache> prepared_;
     qint64 statements_ = 0;
