@@ -102,7 +102,10 @@ void BM_BareGoods(benchmark::State &state, Engine engine)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_ImportHandsets(benchmark::State &state, Engine engine)
+// n handsets imported into a shop that has their goods; `dryRun` reads and
+// checks the file without writing: what the preview costs and how much of an
+// import is spent before its transaction.
+void importHandsets(benchmark::State &state, Engine engine, bool dryRun)
 {
     if (skip(state, engine))
         return;
@@ -115,42 +118,20 @@ void BM_ImportHandsets(benchmark::State &state, Engine engine)
         auto b = shop(engine);
         importer::runImport(b->db, goods, importer::ImportOptions{.kind = importer::ImportKind::Goods, .category = QStringLiteral("手机")});
         state.ResumeTiming();
-        const importer::ImportResult r = importer::runImport(
-            b->db, path,
-            importer::ImportOptions{.kind = importer::ImportKind::Stock, .warehouse = QStringLiteral("门市"), .clerk = QStringLiteral("E01")});
-        if (r.rowsWritten != n)
+        const importer::ImportResult r = importer::runImport(b->db, path,
+                                                             importer::ImportOptions{.kind = importer::ImportKind::Stock,
+                                                                                     .warehouse = QStringLiteral("门市"),
+                                                                                     .clerk = QStringLiteral("E01"),
+                                                                                     .dryRun = dryRun});
+        if (r.rowsRead != n || !r.refusals.isEmpty() || r.rowsWritten != (dryRun ? 0 : n))
             state.SkipWithError("rows refused");
     }
     state.SetItemsProcessed(state.iterations() * n);
     reportMemory(state);
 }
 
-// Reading and checking the same file without writing: what the preview costs
-// and how much of an import is spent before its transaction.
-void BM_CheckHandsets(benchmark::State &state, Engine engine)
-{
-    if (skip(state, engine))
-        return;
-    const int n = int(state.range(0));
-    QTemporaryDir dir;
-    const QString goods = writeCsv(dir, QStringLiteral("goods.csv"), goodsSheet(50));
-    const QString path = writeCsv(dir, QStringLiteral("stock.csv"), stockSheet(n));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto b = shop(engine);
-        importer::runImport(b->db, goods, importer::ImportOptions{.kind = importer::ImportKind::Goods, .category = QStringLiteral("手机")});
-        state.ResumeTiming();
-        const importer::ImportResult r = importer::runImport(
-            b->db, path,
-            importer::ImportOptions{.kind = importer::ImportKind::Stock,
-                                    .warehouse = QStringLiteral("门市"),
-                                    .clerk = QStringLiteral("E01"),
-                                    .dryRun = true});
-        if (r.rowsRead != n || !r.refusals.isEmpty())
-            state.SkipWithError("rows refused");
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-}
+void BM_ImportHandsets(benchmark::State &state, Engine engine) { importHandsets(state, engine, false); }
+void BM_CheckHandsets(benchmark::State &state, Engine engine) { importHandsets(state, engine, true); }
 
 // The rows the import writes for the handsets, by hand: the bill, its lines,
 // the head rows, a unit and a cost layer per handset.

@@ -490,31 +490,47 @@ void Poster::write()
             rows.append(QVariantList{id});
         return jsonrows::encode(rows);
     };
-    // Rows leave before rows come: a handset moved keeps its IMEI, which is unique.
+    // Rows leave and change before rows come: a handset moved keeps its IMEI,
+    // which is unique. No row is both taken and lowered.
+    QList<std::pair<QString, Param>> changes;
     if (!takenRows_.isEmpty())
-        db_.exec(QStringLiteral("DELETE FROM StockDetail WHERE RecordID IN (SELECT X.id FROM %1)")
-                     .arg(src(idOnly, QStringLiteral("P_Ids"), QStringLiteral("X"))),
-                 {{QStringLiteral("P_Ids"), ids(takenRows_)}});
+        changes.append({QStringLiteral("DELETE FROM StockDetail WHERE RecordID IN (SELECT X.id FROM %1)")
+                            .arg(src(idOnly, QStringLiteral("P_TakenRows"), QStringLiteral("X"))),
+                        {QStringLiteral("P_TakenRows"), ids(takenRows_)}});
     if (!takenLayers_.isEmpty())
-        db_.exec(QStringLiteral("DELETE FROM StockCost WHERE RecordID IN (SELECT X.id FROM %1)")
-                     .arg(src(idOnly, QStringLiteral("P_Ids"), QStringLiteral("X"))),
-                 {{QStringLiteral("P_Ids"), ids(takenLayers_)}});
+        changes.append({QStringLiteral("DELETE FROM StockCost WHERE RecordID IN (SELECT X.id FROM %1)")
+                            .arg(src(idOnly, QStringLiteral("P_TakenLayers"), QStringLiteral("X"))),
+                        {QStringLiteral("P_TakenLayers"), ids(takenLayers_)}});
     if (!lowered_.empty()) {
         QList<QVariantList> rows;
         for (const auto &[id, amount] : lowered_)
             rows.append(QVariantList{id, amount});
-        db_.exec(QStringLiteral("UPDATE StockDetail SET Amount = X.a FROM %1 WHERE StockDetail.RecordID = X.id")
-                     .arg(src(idAmount, QStringLiteral("P_Rows"), QStringLiteral("X"))),
-                 {{QStringLiteral("P_Rows"), jsonrows::encode(rows)}});
+        changes.append({QStringLiteral("UPDATE StockDetail SET Amount = X.a FROM %1 WHERE StockDetail.RecordID = X.id")
+                            .arg(src(idAmount, QStringLiteral("P_Lowered"), QStringLiteral("X"))),
+                        {QStringLiteral("P_Lowered"), jsonrows::encode(rows)}});
     }
     QList<QVariantList> changed;
     for (const auto &[key, h] : heads_)
         if (h.changed)
             changed.append(QVariantList{h.id, h.amount});
     if (!changed.isEmpty())
-        db_.exec(QStringLiteral("UPDATE StockMaster SET StockAmount = X.a FROM %1 WHERE StockMaster.RecordID = X.id")
-                     .arg(src(idAmount, QStringLiteral("P_Rows"), QStringLiteral("X"))),
-                 {{QStringLiteral("P_Rows"), jsonrows::encode(changed)}});
+        changes.append({QStringLiteral("UPDATE StockMaster SET StockAmount = X.a FROM %1 WHERE StockMaster.RecordID = X.id")
+                            .arg(src(idAmount, QStringLiteral("P_Heads"), QStringLiteral("X"))),
+                        {QStringLiteral("P_Heads"), jsonrows::encode(changed)}});
+    if (pg_ && changes.size() > 1) {
+        // One round trip: the server runs each change of a WITH to completion,
+        // all on the statement's snapshot, and they touch different rows.
+        QStringList with;
+        Params params;
+        for (qsizetype i = 0; i + 1 < changes.size(); ++i)
+            with << QStringLiteral("C%1 AS (%2 RETURNING 1)").arg(i).arg(changes[i].first);
+        for (const auto &[sql, param] : changes)
+            params.append(param);
+        db_.exec(QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + changes.last().first, params);
+    } else {
+        for (const auto &[sql, param] : changes)
+            db_.exec(sql, {param});
+    }
     // In bill order, so that a head's n-th new row and its n-th new layer are
     // numbered alike.
     QList<QVariantList> batches, layers;
