@@ -189,27 +189,6 @@ void DataSet::writeInsert(Record &r)
     }
 }
 
-namespace
-{
-jsonrows::Type jsonType(ColumnKind kind)
-{
-    switch (kind) {
-    case ColumnKind::Identity:
-    case ColumnKind::Int:
-    case ColumnKind::Bool:
-        return jsonrows::Type::Int;
-    case ColumnKind::Money:
-    case ColumnKind::Real:
-        return jsonrows::Type::Money;
-    case ColumnKind::DateTime:
-        return jsonrows::Type::DateTime;
-    case ColumnKind::Text:
-        break;
-    }
-    return jsonrows::Type::Text;
-}
-} // namespace
-
 bool DataSet::writeInsertsAtOnce(const QList<int> &rows)
 {
     checkUpdatable();
@@ -237,7 +216,7 @@ bool DataSet::writeInsertsAtOnce(const QList<int> &rows)
                 return false; // some numbered, some not: as each row says
         }
         cols << def->name;
-        source.append(jsonrows::Column{def->name, jsonType(def->kind)});
+        source.append(jsonrows::Column{def->name, jsonrows::typeOf(def->kind)});
         fields << f;
         // A null leaves the column to its default, as a row written alone would.
         selected << (def->defaultSql.isEmpty() || def->kind == ColumnKind::Identity

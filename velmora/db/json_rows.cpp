@@ -1,6 +1,7 @@
 #include "json_rows.h"
 
 #include "database.h"
+#include "schema/schema.h"
 
 
 namespace jsonrows {
@@ -68,6 +69,24 @@ void appendValue(QString &out, const QVariant &value)
 }
 
 } // namespace
+
+Type typeOf(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Identity:
+    case ColumnKind::Int:
+    case ColumnKind::Bool:
+        return Type::Int;
+    case ColumnKind::Money:
+    case ColumnKind::Real:
+        return Type::Money;
+    case ColumnKind::DateTime:
+        return Type::DateTime;
+    case ColumnKind::Text:
+        break;
+    }
+    return Type::Text;
+}
 
 QString source(Engine engine, const QList<Column> &columns, const QString &param, const QString &alias)
 {

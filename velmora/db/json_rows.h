@@ -9,9 +9,14 @@
 #include <QString>
 #include <QVariant>
 
+enum class ColumnKind;
+
 namespace jsonrows {
 
 enum class Type { Int, Text, Money, DateTime };
+
+// How a column of this kind travels.
+Type typeOf(ColumnKind kind);
 
 struct Column {
     QString name;

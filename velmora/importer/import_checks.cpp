@@ -81,39 +81,16 @@ RowSet readForKeys(Database &db, const QString &sql, const QStringList &keys)
     return db.query(sql.arg(source), {{QStringLiteral("keys"), jsonrows::encode(rows)}});
 }
 
-namespace {
-
-jsonrows::Type typeOf(const QVariant &v)
-{
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return jsonrows::Type::Money;
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return jsonrows::Type::Int;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return jsonrows::Type::DateTime;
-    default:
-        return jsonrows::Type::Text;
-    }
-}
-
-} // namespace
-
 void insertRecords(Database &db, const QString &table, const QList<Record> &records)
 {
-    // The columns in the order they first appear, typed by their first value.
+    // The columns in the order they first appear, typed as the table has them.
     QList<jsonrows::Column> columns;
     QHash<QString, int> at;
     for (const Record &r : records)
-        for (const auto &[column, value] : r)
-            if (!at.contains(column)) {
-                at.insert(column, int(columns.size()));
-                columns.append({column, typeOf(value)});
+        for (const auto &entry : r)
+            if (!at.contains(entry.first)) {
+                at.insert(entry.first, int(columns.size()));
+                columns.append({entry.first, jsonrows::typeOf(schema::columnKind(table, entry.first))});
             }
     QStringList names;
     for (const jsonrows::Column &c : columns)
