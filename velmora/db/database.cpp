@@ -111,6 +111,7 @@ void Database::openSqlite(const QString &file, bool createIfMissing)
     }
     dialect_ = Dialect(Engine::SQLite);
     beginSql_.clear();
+    beginByKeySql_.clear();
     describe_ = file;
     lost_ = false;
     QSqlError openError;
@@ -233,6 +234,7 @@ void Database::configurePostgres()
     for (const QVariantList &row : known.rows)
         if (row.value(0).toString() == QLatin1String("plan_cache_mode"))
             beginSql_ += QStringLiteral("; SET LOCAL plan_cache_mode = auto");
+    beginByKeySql_ = beginSql_ + QStringLiteral("; SET LOCAL enable_hashjoin = off; SET LOCAL enable_mergejoin = off");
 }
 
 void Database::noteLostConnection(const QSqlError &error)
@@ -262,7 +264,7 @@ void Database::fail(const QSqlError &error, const QString &sql)
     throw DbError(errorText(error), sql, error.nativeErrorCode());
 }
 
-void Database::begin()
+void Database::begin(RowAccess access)
 {
     if (depth_ == 0)
         reconnectIfLost();
@@ -270,7 +272,8 @@ void Database::begin()
         return;
     rollbackOnly_ = false;
     try {
-        execControl(beginSql_.isEmpty() ? dialect_.beginStatement() : beginSql_);
+        const QString &sql = access == RowAccess::ByKey ? beginByKeySql_ : beginSql_;
+        execControl(sql.isEmpty() ? dialect_.beginStatement() : sql);
     } catch (...) {
         depth_ = 0;
         throw;
@@ -363,12 +366,12 @@ void Database::endOfTransaction(bool committed)
     }
 }
 
-void runTransaction(Database &db, const std::function<void()> &work, int attempts)
+void runTransaction(Database &db, const std::function<void()> &work, RowAccess access, int attempts)
 {
     const bool joins = db.inTransaction();
     for (int attempt = 1;; ++attempt) {
         try {
-            Transaction tx(db);
+            Transaction tx(db, access);
             work();
             tx.commit();
             return;
