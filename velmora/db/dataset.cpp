@@ -175,6 +175,10 @@ bool DataSet::locate(const QString &name, const QVariant &value)
 
 int DataSet::fieldIndex(const QString &name) const
 {
+    // The name as the table spells it first: asked for every cell of a large bill.
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name == name)
+            return i;
     for (int i = 0; i < fields_.size(); ++i)
         if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -292,8 +296,12 @@ void DataSet::setValueAt(int row, int f, const QVariant &v)
 
 void DataSet::setValueQuietly(int row, const QString &name, const QVariant &v)
 {
-    const int f = fieldIndex(name);
-    if (row < 0 || row >= rows_.size() || f < 0)
+    setValueAtQuietly(row, fieldIndex(name), v);
+}
+
+void DataSet::setValueAtQuietly(int row, int f, const QVariant &v)
+{
+    if (row < 0 || row >= rows_.size() || f < 0 || f >= fields_.size())
         throw DbError(QStringLiteral("no such cell"));
     rows_[row].values[f] = normalize(v, fields_[f].kind);
     if (rows_[row].status == Status::Unchanged)

@@ -113,6 +113,7 @@ public:
     // Bookkeeping a save fills in (a bill number, a cost): no edit state, no
     // checks or hooks; in batch mode the row is written with the others.
     void setValueQuietly(int row, const QString &field, const QVariant &value);
+    void setValueAtQuietly(int row, int field, const QVariant &value);
 
     void append();
     void edit();

@@ -1,8 +1,10 @@
 #include "json_rows.h"
 
 #include "database.h"
+#include "money.h"
 #include "schema/schema.h"
 
+#include <algorithm>
 
 namespace jsonrows {
 
@@ -26,6 +28,12 @@ QString pgCast(Type t)
 void appendString(QString &out, const QString &text)
 {
     out += QLatin1Char('"');
+    const auto escaped = [](QChar c) { return c.unicode() < 0x20 || c == u'"' || c == u'\\'; };
+    if (std::none_of(text.cbegin(), text.cend(), escaped)) {
+        out += text;
+        out += QLatin1Char('"');
+        return;
+    }
     for (const QChar c : text) {
         switch (c.unicode()) {
         case '"': out += QLatin1String("\\\""); break;
@@ -46,6 +54,15 @@ void appendString(QString &out, const QString &text)
 // Written directly: Qt's JSON classes cost a fifth of a large import.
 void appendValue(QString &out, const QVariant &value)
 {
+    // Texts and amounts, most of a bill's values, without a converted copy.
+    if (value.metaType() == QMetaType::fromType<QString>() && !value.isNull()) {
+        appendString(out, *static_cast<const QString *>(value.constData()));
+        return;
+    }
+    if (value.metaType() == QMetaType::fromType<Money>()) {
+        appendString(out, static_cast<const Money *>(value.constData())->toString(4));
+        return;
+    }
     const QVariant v = sqlvalue::toBind(value);
     if (v.isNull()) {
         out += QLatin1String("null");

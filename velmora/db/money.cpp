@@ -107,15 +107,22 @@ QString Money::toString(int decimals) const
         div *= 10;
     std::int64_t a = raw_ < 0 ? -raw_ : raw_;
     a = (a + div / 2) / div; // half away from zero
-    std::int64_t unit = 1;
-    for (int k = 0; k < decimals; ++k)
-        unit *= 10;
-    QString s = QString::number(a / unit);
+    const bool negative = raw_ < 0 && a != 0;
+    // Written from the right into one buffer: every amount a save binds passes here.
+    char buf[32];
+    char *const end = buf + sizeof buf;
+    char *p = end;
+    for (int k = 0; k < decimals; ++k, a /= 10)
+        *--p = char('0' + a % 10);
     if (decimals > 0)
-        s += QLatin1Char('.') + QString::number(a % unit).rightJustified(decimals, QLatin1Char('0'));
-    if (raw_ < 0 && a != 0)
-        s.prepend(QLatin1Char('-'));
-    return s;
+        *--p = '.';
+    do {
+        *--p = char('0' + a % 10);
+        a /= 10;
+    } while (a > 0);
+    if (negative)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 QString Money::toFormat(const QString &format) const

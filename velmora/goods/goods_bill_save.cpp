@@ -160,29 +160,34 @@ void postLines(Database &db, const GoodsBillKind &kind, const ResolvedBill &bill
 {
     if (lines.isEditing())
         lines.post();
-    auto value = [&lines](int row, const char *field) { return lines.valueAt(row, lines.fieldIndex(QString::fromLatin1(field))); };
+    // Fields found once: a bill may have thousands of lines (an import).
+    const int imeiField = lines.fieldIndex(QStringLiteral("IMEI")), goodsField = lines.fieldIndex(QStringLiteral("MerchandiseID")),
+              amountField = lines.fieldIndex(QStringLiteral("Amount")), nameField = lines.fieldIndex(QStringLiteral("MerchandiseName")),
+              snField = lines.fieldIndex(QStringLiteral("SN")), colorField = lines.fieldIndex(QStringLiteral("MerchandiseColorID")),
+              costField = lines.fieldIndex(QStringLiteral("Cost")), orderField = lines.fieldIndex(QStringLiteral("OrderID"));
+    const QVariant orderId = bill.header.orderId;
     QList<store::StockLine> posted;
     for (int row = 0; row < lines.recordCount(); ++row) {
-        lines.setValueQuietly(row, QStringLiteral("OrderID"), bill.header.orderId);
+        lines.setValueAtQuietly(row, orderField, orderId);
         if (kind.flow == StockFlow::None)
             continue;
         // The line and its handset in the ledger hold the same text, whoever
         // filled the line.
-        const QVariant typed = value(row, "IMEI");
+        const QVariant typed = lines.valueAt(row, imeiField);
         const QString imei = sqlvalue::toString(typed).trimmed();
         if (!typed.isNull() && imei != sqlvalue::toString(typed))
-            lines.setValueQuietly(row, QStringLiteral("IMEI"), imei);
+            lines.setValueAtQuietly(row, imeiField, imei);
         store::StockLine l;
-        l.merchandiseId = sqlvalue::toString(value(row, "MerchandiseID")).trimmed();
+        l.merchandiseId = sqlvalue::toString(lines.valueAt(row, goodsField)).trimmed();
         l.imei = imei;
-        l.amount = int(sqlvalue::toInt(value(row, "Amount")));
-        l.goodsName = sqlvalue::toString(value(row, "MerchandiseName"));
+        l.amount = int(sqlvalue::toInt(lines.valueAt(row, amountField)));
+        l.goodsName = sqlvalue::toString(lines.valueAt(row, nameField));
         if (kind.flow != StockFlow::Out) {
-            l.sn = sqlvalue::toString(value(row, "SN"));
-            l.colorId = int(sqlvalue::toInt(value(row, "MerchandiseColorID")));
+            l.sn = sqlvalue::toString(lines.valueAt(row, snField));
+            l.colorId = int(sqlvalue::toInt(lines.valueAt(row, colorField)));
         }
         if (kind.flow == StockFlow::In)
-            l.inCost = Money::fromVariant(value(row, "Cost"));
+            l.inCost = Money::fromVariant(lines.valueAt(row, costField));
         posted.append(l);
     }
     if (posted.isEmpty())

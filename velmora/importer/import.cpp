@@ -149,12 +149,8 @@ ImportResult runImport(Database &db, const QString &path, const ImportOptions &o
             QStringList warnings;
             try {
                 kind->check(row, warnings);
-                if (result.preview.size() < 20) {
-                    QStringList shown;
-                    for (const ImportField &field : fields)
-                        shown << row[field.name];
-                    result.preview << shown;
-                }
+                if (result.preview.size() < 20)
+                    result.preview << row.cells;
             } catch (const Refusal &r) {
                 result.refusals.append({row.number, r.text});
             }
@@ -163,16 +159,20 @@ ImportResult runImport(Database &db, const QString &path, const ImportOptions &o
         }
         page.clear();
     };
+    QList<int> columnOfField; // the sheet's column of each field, -1 for none
     readSheet(path, options.sheet, [&](int rowNumber, const QStringList &cells) {
         if (result.header.isEmpty()) {
             result.header = cells;
             result.columnOf = matchColumns(cells, options);
+            for (const ImportField &field : fields)
+                columnOfField << result.columnOf.value(field.name, -1);
             return true;
         }
         ++result.rowsRead;
-        Row row{rowNumber, {}};
-        for (auto it = result.columnOf.cbegin(); it != result.columnOf.cend(); ++it)
-            row.values.insert(it.key(), cells.value(it.value()).trimmed());
+        Row row{rowNumber, &fields, {}};
+        row.cells.reserve(fields.size());
+        for (int column : columnOfField)
+            row.cells << (column < 0 ? QString() : cells.value(column).trimmed());
         page.append(std::move(row));
         if (page.size() >= kPage)
             checkPage();

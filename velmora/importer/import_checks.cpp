@@ -12,8 +12,8 @@ namespace importer {
 void requireWidth(const QString &table, const QString &column, const QString &caption, const QString &text)
 {
     // Asked for every cell: the schema's answer is kept per column.
-    thread_local QHash<QString, int> widths;
-    const QString key = table + QLatin1Char('.') + column;
+    thread_local QHash<std::pair<QString, QString>, int> widths;
+    const std::pair<QString, QString> key{table, column};
     auto it = widths.constFind(key);
     if (it == widths.constEnd())
         it = widths.insert(key, schema::columnWidth(table, column));
@@ -81,17 +81,31 @@ RowSet readForKeys(Database &db, const QString &sql, const QStringList &keys)
     return db.query(sql.arg(source), {{QStringLiteral("keys"), jsonrows::encode(rows)}});
 }
 
-void insertRecords(Database &db, const QString &table, const QList<Record> &records)
+void insertRecords(Database &db, const QString &table, const QList<Record> &records,
+                   const std::function<Record(int)> &extra)
 {
     // The columns in the order they first appear, typed as the table has them.
+    // Records name their columns alike and mostly in the same order: a column
+    // is looked for where the last record had it, then among the dozen others.
     QList<jsonrows::Column> columns;
-    QHash<QString, int> at;
-    for (const Record &r : records)
-        for (const auto &entry : r)
-            if (!at.contains(entry.first)) {
-                at.insert(entry.first, int(columns.size()));
-                columns.append({entry.first, jsonrows::typeOf(schema::columnKind(table, entry.first))});
-            }
+    const auto at = [&columns](const QString &name, qsizetype guess) {
+        if (guess < columns.size() && columns[guess].name == name)
+            return guess;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            if (columns[i].name == name)
+                return i;
+        return qsizetype(-1);
+    };
+    const auto whole = [&](qsizetype i) {
+        const Record more = extra ? extra(int(i)) : Record();
+        return more.isEmpty() ? records[i] : records[i] + more; // shared, not copied, when nothing is added
+    };
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const Record r = whole(i);
+        for (qsizetype k = 0; k < r.size(); ++k)
+            if (at(r[k].first, k) < 0)
+                columns.append({r[k].first, jsonrows::typeOf(schema::columnKind(table, r[k].first))});
+    }
     QStringList names;
     for (const jsonrows::Column &c : columns)
         names << c.name;
@@ -102,11 +116,13 @@ void insertRecords(Database &db, const QString &table, const QList<Record> &reco
     constexpr int kPart = 5000;
     for (qsizetype from = 0; from < records.size(); from += kPart) {
         QList<QVariantList> rows;
-        for (qsizetype i = from; i < std::min(records.size(), from + kPart); ++i) {
+        rows.reserve(std::min<qsizetype>(kPart, records.size() - from));
+        for (qsizetype i = from; i < std::min<qsizetype>(records.size(), from + kPart); ++i) {
             QVariantList row(columns.size());
-            for (const auto &[column, value] : records[i])
-                row[at.value(column)] = value;
-            rows << row;
+            const Record r = whole(i);
+            for (qsizetype k = 0; k < r.size(); ++k)
+                row[at(r[k].first, k)] = r[k].second;
+            rows << std::move(row);
         }
         db.exec(sql, {{QStringLiteral("rows"), jsonrows::encode(rows)}});
     }

@@ -22,14 +22,28 @@ void checkKey(const store::RecordRule &rule, const Row &row, const QSet<QString>
         throw Refusal{rule.idTaken};
 }
 
-// Plain text columns, each within its width; empty ones are left out.
-void addTexts(Record &r, const QString &table, const Row &row, const QList<std::pair<const char *, const char *>> &columns)
+// A plain text column and its caption in refusals.
+struct TextColumn {
+    QString column, caption;
+};
+using TextColumns = QList<TextColumn>;
+
+TextColumns textColumns(std::initializer_list<std::pair<const char *, const char *>> columns)
 {
-    for (const auto &[column, caption] : columns) {
-        const QString c = QString::fromLatin1(column), text = row[c];
-        requireWidth(table, c, QString::fromUtf8(caption), text);
+    TextColumns out;
+    for (const auto &[column, caption] : columns)
+        out.append({QString::fromLatin1(column), QString::fromUtf8(caption)});
+    return out;
+}
+
+// Plain text columns, each within its width; empty ones are left out.
+void addTexts(Record &r, const QString &table, const Row &row, const TextColumns &columns)
+{
+    for (const TextColumn &c : columns) {
+        const QString text = row[c.column];
+        requireWidth(table, c.column, c.caption, text);
         if (!text.isEmpty())
-            r.append({c, text});
+            r.append({c.column, text});
     }
 }
 
@@ -55,11 +69,7 @@ public:
     // a retried write starts again from the records as checked.
     void write() override
     {
-        QList<Record> all;
-        all.reserve(records_.size());
-        for (int i = 0; i < records_.size(); ++i)
-            all << records_[i] + completion(i);
-        insertRecords(db_, table_, all);
+        insertRecords(db_, table_, records_, [this](int i) { return completion(i); });
     }
     virtual Record completion(int) const { return {}; }
     int accepted() const override { return int(records_.size()); }
@@ -133,9 +143,10 @@ public:
     {
         checkKey(row);
         Record r;
-        addTexts(r, table_, row,
-                 {{"MerchandiseID", "商品编号"}, {"MerchandiseName", "商品名称"}, {"Unit", "单位"}, {"Spec", "规格"},
-                  {"ProducingArea", "产地"}, {"Rank", "等级"}, {"Remark", "备注"}});
+        static const TextColumns texts = textColumns(
+            {{"MerchandiseID", "商品编号"}, {"MerchandiseName", "商品名称"}, {"Unit", "单位"}, {"Spec", "规格"},
+             {"ProducingArea", "产地"}, {"Rank", "等级"}, {"Remark", "备注"}});
+        addTexts(r, table_, row, texts);
         // A category the shop lacks is made under the file's category.
         const QString category = row[QStringLiteral("Category")];
         const QString code = category.isEmpty() ? fileCategory_ : categories_.codeOrNew(category, fileCategory_);
@@ -149,7 +160,7 @@ public:
             configOf_.insert(int(records_.size()), config);
         }
         seen_.insert(row[QStringLiteral("MerchandiseID")]);
-        records_.append(r);
+        records_.append(std::move(r));
     }
 
     void write() override
@@ -200,10 +211,11 @@ public:
                                              : QStringLiteral("单位类别应为供应商、客户或其它单位。")};
         Record r{{QStringLiteral("ClientTypeID"), QStringLiteral("0%1").arg(kind + 1)},
                  {QStringLiteral("CreateDate"), QDateTime::currentDateTime()}};
-        addTexts(r, table_, row,
-                 {{"ClientID", "单位编号"}, {"ClientName", "单位名称"}, {"Phone", "电话"}, {"Fax", "传真"}, {"LinkMan", "联系人"},
-                  {"LinkPhone", "联系人电话"}, {"Address", "地址"}, {"Http", "网址"}, {"Email", "Email"}, {"Bank", "开户银行"},
-                  {"BankAccount", "开户帐号"}, {"TaxAccount", "税号"}, {"Remark", "备注"}});
+        static const TextColumns texts = textColumns(
+            {{"ClientID", "单位编号"}, {"ClientName", "单位名称"}, {"Phone", "电话"}, {"Fax", "传真"}, {"LinkMan", "联系人"},
+             {"LinkPhone", "联系人电话"}, {"Address", "地址"}, {"Http", "网址"}, {"Email", "Email"}, {"Bank", "开户银行"},
+             {"BankAccount", "开户帐号"}, {"TaxAccount", "税号"}, {"Remark", "备注"}});
+        addTexts(r, table_, row, texts);
         // 应收 or 应付 as the setup window starts a partner of that kind.
         const QString type = row[QStringLiteral("CostType")];
         bool receivable = kind != 0;
@@ -220,7 +232,7 @@ public:
         r.append({QStringLiteral("FactCost"), amount});
         r.append({QStringLiteral("ClientUpper"), QVariant::fromValue(Money())});
         seen_.insert(id);
-        records_.append(r);
+        records_.append(std::move(r));
     }
     int passed() const override { return passed_; }
 
@@ -247,9 +259,10 @@ public:
     {
         checkKey(row);
         Record r;
-        addTexts(r, table_, row,
-                 {{"ClerkID", "员工代号"}, {"ClerkName", "员工姓名"}, {"Phone", "联系电话"}, {"IDcard", "身份证号"}, {"Address", "地址"},
-                  {"Email", "Email"}, {"Antecedents", "学历"}, {"Remark", "备注"}});
+        static const TextColumns texts = textColumns(
+            {{"ClerkID", "员工代号"}, {"ClerkName", "员工姓名"}, {"Phone", "联系电话"}, {"IDcard", "身份证号"}, {"Address", "地址"},
+             {"Email", "Email"}, {"Antecedents", "学历"}, {"Remark", "备注"}});
+        addTexts(r, table_, row, texts);
         const QString sex = row[QStringLiteral("Sex")];
         if (!sex.isEmpty() && sex != QStringLiteral("男") && sex != QStringLiteral("女"))
             throw Refusal{QStringLiteral("性别应为“男”或“女”。")};
@@ -267,7 +280,7 @@ public:
             dutyOf_.insert(int(records_.size()), duty);
         }
         seen_.insert(row[QStringLiteral("ClerkID")]);
-        records_.append(r);
+        records_.append(std::move(r));
     }
 
     void write() override

@@ -5,14 +5,24 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <functional>
 #include <memory>
 
 namespace importer {
 
+// A sheet row as the kind's fields: cells in the order of importFields(kind),
+// found by a field's name among a dozen short names (no hash per row).
 struct Row {
     int number = 0;
-    QHash<QString, QString> values; // field → trimmed text
-    QString operator[](const QString &field) const { return values.value(field); }
+    const QList<ImportField> *fields = nullptr;
+    QStringList cells; // trimmed text per field; empty where the sheet has no such column
+    QString operator[](QStringView field) const
+    {
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            if ((*fields)[i].name == field)
+                return cells[i];
+        return {};
+    }
 };
 
 // Thrown by a check: the row is refused with this text.
@@ -33,8 +43,10 @@ RowSet readForKeys(Database &db, const QString &sql, const QStringList &keys);
 
 // A record as column → value; empty columns are left out.
 using Record = QList<std::pair<QString, QVariant>>;
-// Every record in one statement (a missing column is null in that row).
-void insertRecords(Database &db, const QString &table, const QList<Record> &records);
+// Every record in one statement (a missing column is null in that row), each
+// with what `extra` adds to it.
+void insertRecords(Database &db, const QString &table, const QList<Record> &records,
+                   const std::function<Record(int)> &extra = {});
 
 // One kind's rows checked and, all at once, written.
 class KindImport

@@ -86,7 +86,7 @@ public:
         if (handset)
             imeis_.insert(l.imei);
         fileHandset_.try_emplace(l.goods, handset);
-        bills_[warehouse].append(l);
+        bills_[warehouse].append(std::move(l));
         ++accepted_;
     }
 

@@ -31,6 +31,21 @@ TEST(Money, ParsesAndPrintsExactly)
     }
 }
 
+TEST(Money, PrintsAtFewerDecimalsRoundingHalfAwayFromZero)
+{
+    struct Case {
+        std::int64_t raw;
+        int decimals;
+        const char *plain;
+    } cases[] = {
+        {12345678910, 0, "1234568"}, {12345, 2, "1.23"}, {12350, 2, "1.24"},  {-12350, 2, "-1.24"},
+        {-40, 2, "0.00"},            {-50, 2, "-0.01"},  {5, 3, "0.001"},     {0, 0, "0"},
+        {-9, 0, "0"},                {90000, 1, "9.0"},  {-1, 4, "-0.0001"},  {10000000, 4, "1000.0000"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Money::fromRaw(c.raw).toString(c.decimals).toStdString(), c.plain) << c.raw << " at " << c.decimals;
+}
+
 TEST(Money, DisplayFormatsKeepOrDropTheLeadingZero)
 {
     struct Case {
