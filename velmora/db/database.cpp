@@ -111,7 +111,6 @@ void Database::openSqlite(const QString &file, bool createIfMissing)
     }
     dialect_ = Dialect(Engine::SQLite);
     beginSql_.clear();
-    beginByKeySql_.clear();
     describe_ = file;
     lost_ = false;
     QSqlError openError;
@@ -234,7 +233,6 @@ void Database::configurePostgres()
     for (const QVariantList &row : known.rows)
         if (row.value(0).toString() == QLatin1String("plan_cache_mode"))
             beginSql_ += QStringLiteral("; SET LOCAL plan_cache_mode = auto");
-    beginByKeySql_ = beginSql_ + QStringLiteral("; SET LOCAL enable_hashjoin = off; SET LOCAL enable_mergejoin = off");
 }
 
 void Database::noteLostConnection(const QSqlError &error)
@@ -264,7 +262,7 @@ void Database::fail(const QSqlError &error, const QString &sql)
     throw DbError(errorText(error), sql, error.nativeErrorCode());
 }
 
-void Database::begin(RowAccess access)
+void Database::begin()
 {
     if (depth_ == 0)
         reconnectIfLost();
@@ -272,8 +270,7 @@ void Database::begin(RowAccess access)
         return;
     rollbackOnly_ = false;
     try {
-        const QString &sql = access == RowAccess::ByKey ? beginByKeySql_ : beginSql_;
-        execControl(sql.isEmpty() ? dialect_.beginStatement() : sql);
+        execControl(beginSql_.isEmpty() ? dialect_.beginStatement() : beginSql_);
     } catch (...) {
         depth_ = 0;
         throw;
@@ -366,12 +363,12 @@ void Database::endOfTransaction(bool committed)
     }
 }
 
-void runTransaction(Database &db, const std::function<void()> &work, RowAccess access, int attempts)
+void runTransaction(Database &db, const std::function<void()> &work, int attempts)
 {
     const bool joins = db.inTransaction();
     for (int attempt = 1;; ++attempt) {
         try {
-            Transaction tx(db, access);
+            Transaction tx(db);
             work();
             tx.commit();
             return;

@@ -76,12 +76,6 @@ bool toBool(const QVariant &value);
 QDateTime toDateTime(const QVariant &value);
 } // namespace sqlvalue
 
-// How a transaction's statements reach their rows. ByKey: each looks its
-// rows up by an indexed key, a few at a time (a bill's save). PostgreSQL then
-// joins by index lookups: it takes rows given as one JSON text for a hundred
-// and would otherwise hash a small table whole for each statement.
-enum class RowAccess { Any, ByKey };
-
 class Database
 {
 public:
@@ -132,7 +126,7 @@ public:
 
     // One transaction at a time on the connection; inner begin()s nest and only
     // the outermost commit() writes. A rollback anywhere undoes the whole.
-    void begin(RowAccess access = RowAccess::Any);
+    void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
@@ -195,7 +189,6 @@ private:
     QString connectionName_;
     Dialect dialect_{Engine::SQLite};
     QString beginSql_; // PostgreSQL's, as its settings allow; empty: the dialect's
-    QString beginByKeySql_; // PostgreSQL's for RowAccess::ByKey
     std::vector<class QSqlQuery> failedInTransaction_;
     std::unique_ptr<class StatementCache> prepared_;
     qint64 statements_ = 0;
@@ -208,14 +201,13 @@ private:
 // Runs `work` in its own unit of work and commits it. When the server aborts
 // it as transient (DbError::isTransient) it is run again, `attempts` times in
 // all; inside a caller's transaction it runs once and joins it.
-void runTransaction(Database &db, const std::function<void()> &work, RowAccess access = RowAccess::Any,
-                    int attempts = 3);
+void runTransaction(Database &db, const std::function<void()> &work, int attempts = 3);
 
 // Unit of work: begins on construction, rolls back on destruction unless committed.
 class Transaction
 {
 public:
-    explicit Transaction(Database &db, RowAccess access = RowAccess::Any) : db_(db) { db_.begin(access); }
+    explicit Transaction(Database &db) : db_(db) { db_.begin(); }
     ~Transaction()
     {
         if (!done_) {

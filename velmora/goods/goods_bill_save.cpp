@@ -291,13 +291,10 @@ void postGoodsBill(Database &db, const GoodsBillKind &kind, const ResolvedBill &
         void stockWarning(const store::StockWarning &w) override { list.append(w); }
     };
     Held held;
-    runTransaction(
-        db,
-        [&] {
-            held.list.clear();
-            postOnce(db, kind, bill, lines, &held);
-        },
-        RowAccess::ByKey);
+    runTransaction(db, [&] {
+        held.list.clear();
+        postOnce(db, kind, bill, lines, &held);
+    });
     if (warnings)
         for (const store::StockWarning &w : held.list)
             warnings->stockWarning(w);

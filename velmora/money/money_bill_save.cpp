@@ -195,5 +195,5 @@ void postMoneyBill(Database &db, const MoneyBillKind &kind, const ResolvedMoneyB
 {
     if (lines.isEditing())
         lines.post();
-    runTransaction(db, [&] { postOnce(db, kind, bill, lines); }, RowAccess::ByKey);
+    runTransaction(db, [&] { postOnce(db, kind, bill, lines); });
 }

@@ -193,5 +193,5 @@ void postNumberBill(Database &db, const NumberBillKind &kind, const ResolvedNumb
 {
     if (lines.isEditing())
         lines.post();
-    runTransaction(db, [&] { postOnce(db, kind, bill, lines); }, RowAccess::ByKey);
+    runTransaction(db, [&] { postOnce(db, kind, bill, lines); });
 }

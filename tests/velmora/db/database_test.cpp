@@ -377,41 +377,6 @@ TEST(DatabasePostgres, AFailedStatementInATransactionLeavesNoPreparedStatementBe
     EXPECT_EQ(prepared(), before);
 }
 
-// A save's transaction plans its statements as index lookups and may keep
-// generic plans; reports after it are planned for their own values and may
-// hash whole tables again.
-TEST(DatabasePostgres, PlannerSettingsOfATransactionEndWithIt)
-{
-    ScratchDatabase s(Engine::PostgreSQL, false);
-    const auto shown = [&] {
-        return s->scalar(QStringLiteral("SELECT current_setting('plan_cache_mode') || ' ' || "
-                                        "current_setting('enable_hashjoin') || ' ' || current_setting('enable_mergejoin')"))
-            .toString();
-    };
-    const QString outside = QStringLiteral("force_custom_plan on on");
-    struct Case {
-        RowAccess access;
-        bool commits;
-        QString inside;
-    };
-    for (const Case &c : {Case{RowAccess::Any, true, QStringLiteral("auto on on")},
-                          Case{RowAccess::ByKey, true, QStringLiteral("auto off off")},
-                          Case{RowAccess::ByKey, false, QStringLiteral("auto off off")}}) {
-        EXPECT_EQ(shown(), outside);
-        {
-            Transaction tx(s.db(), c.access);
-            EXPECT_EQ(shown(), c.inside);
-            // An inner unit of work keeps what the outer one began with.
-            Transaction inner(s.db(), c.access == RowAccess::Any ? RowAccess::ByKey : RowAccess::Any);
-            EXPECT_EQ(shown(), c.inside);
-            inner.commit();
-            if (c.commits)
-                tx.commit();
-        }
-        EXPECT_EQ(shown(), outside);
-    }
-}
-
 // The server drops the connection (a restart, an administrator): the command
 // that meets it fails with the server's text, the next one outside a
 // transaction finds the connection opened again; inside a transaction nothing
