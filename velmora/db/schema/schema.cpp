@@ -188,13 +188,14 @@ namespace {
 // Names of the tables or views the database holds, in lower case.
 QStringList existing(Database &db, bool views)
 {
-    const RowSet rs =
-        db.engine() == Engine::SQLite
-            ? db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type=:t"),
-                       {{QStringLiteral("t"), views ? QStringLiteral("view") : QStringLiteral("table")}})
-            : db.query(QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                      "WHERE table_schema = current_schema() AND table_type=:t"),
-                       {{QStringLiteral("t"), views ? QStringLiteral("VIEW") : QStringLiteral("BASE TABLE")}});
+    const bool lite = db.engine() == Engine::SQLite;
+    const QString sql = lite ? QStringLiteral("SELECT name FROM sqlite_master WHERE type=:t")
+                             : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                              "WHERE table_schema = current_schema() AND table_type=:t");
+    QString type = views ? QStringLiteral("view") : QStringLiteral("table");
+    if (!lite)
+        type = views ? QStringLiteral("VIEW") : QStringLiteral("BASE TABLE");
+    const RowSet rs = db.query(sql, {{QStringLiteral("t"), type}});
     QStringList out;
     for (const QVariantList &r : rs.rows)
         out << r[0].toString().toLower();
