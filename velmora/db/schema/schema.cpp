@@ -192,10 +192,8 @@ QStringList existing(Database &db, bool views)
     const QString sql = lite ? QStringLiteral("SELECT name FROM sqlite_master WHERE type=:t")
                              : QStringLiteral("SELECT table_name FROM information_schema.tables "
                                               "WHERE table_schema = current_schema() AND table_type=:t");
-    QString type = views ? QStringLiteral("view") : QStringLiteral("table");
-    if (!lite)
-        type = views ? QStringLiteral("VIEW") : QStringLiteral("BASE TABLE");
-    const RowSet rs = db.query(sql, {{QStringLiteral("t"), type}});
+    const char *type = lite ? (views ? "view" : "table") : (views ? "VIEW" : "BASE TABLE");
+    const RowSet rs = db.query(sql, {{QStringLiteral("t"), QString::fromLatin1(type)}});
     QStringList out;
     for (const QVariantList &r : rs.rows)
         out << r[0].toString().toLower();
